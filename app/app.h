@@ -1,0 +1,4 @@
+#pragma once
+namespace ink::app {
+int Main(int argc, char** argv);
+}

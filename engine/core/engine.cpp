@@ -1,0 +1,365 @@
+#include "engine/core/engine.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "engine/scene/content_error.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/scene/template.h"
+#include "engine/tween/tween.h"
+
+namespace ink {
+
+namespace {
+double WallSeconds() {
+    using namespace std::chrono;
+    static const auto start = steady_clock::now();
+    return duration<double>(steady_clock::now() - start).count();
+}
+}  // namespace
+
+Engine::Engine(const EngineDef& def)
+    : random(def.seed), assets(*this), scheduler(*this), def_(def) {
+    log.SetEcho(def.echoLog);
+    assets.SetRoot(def.assetsRoot);
+    tweens_ = std::make_unique<Tweens>(*this);
+    scenes_ = std::make_unique<SceneManager>(*this);
+    layerNames_[0] = "Default";
+    layerNames_[1] = "TransparentFX";
+    layerNames_[2] = "Ignore Raycast";
+    layerNames_[4] = "Water";
+    layerNames_[5] = "UI";
+    RegisterTemplateLoader(*this);
+    LoadProjectSettings();
+}
+
+void Engine::LoadProjectSettings() {
+    // Layer names beyond the built-in ones come from the project file.
+    if (!assets.Exists("project.json")) return;
+    Json j;
+    try {
+        j = Json::parse(assets.ReadText("project.json"));
+    } catch (const nlohmann::json::exception& ex) {
+        throw ContentError(assets.Resolve("project.json").string() + ": not valid JSON: " + ex.what());
+    }
+    if (j.contains("layers")) {
+        for (auto& [k, v] : j["layers"].items()) {
+            int idx = -1;
+            try { idx = std::stoi(k); } catch (...) {}
+            if (idx < 0 || idx >= kLayerCount || !v.is_string())
+                throw ContentError(assets.Resolve("project.json").string() + ": field \"layers." + k +
+                                   "\": expected a layer number 0-31 with a name");
+            SetLayerName(idx, v.get<std::string>());
+        }
+    }
+    project = j;
+}
+
+Engine::~Engine() {
+    // Tear down without running game hooks: the game is over.
+    scheduler.Clear();
+    tweens_->KillAll(false);
+    for (auto& o : objects_) o->MarkDead();
+    for (auto* c : components_)
+        if (c) c->MarkDead();
+    objects_.clear();
+    components_.clear();
+    systems_.clear();
+}
+
+void Engine::SortSystems() {
+    ordered_.clear();
+    for (auto& s : systems_) ordered_.push_back(s.get());
+    std::stable_sort(ordered_.begin(), ordered_.end(), [](System* a, System* b) { return a->order < b->order; });
+}
+
+void Engine::RunSeconds(float s) {
+    int frames = int(s / def_.fixedFrameStep + 0.5f);
+    RunFrames(frames);
+}
+
+void Engine::Step(float dt) {
+    if (dt < 0) dt = def_.fixedFrameStep;
+    // Headless runs advance "real" time by the frame step, so real-time waits
+    // repeat exactly; windowed runs read the wall clock.
+    time.realtimeSinceStartup = def_.headless ? time.realtimeSinceStartup + dt : WallSeconds();
+    time.unscaledDeltaTime = dt;
+    time.unscaledTime += dt;
+    float scaled = std::min(dt, time.maximumDeltaTime) * time.timeScale;
+    ++time.frameCount;
+
+    // Input.
+    input.BeginFrame();
+    for (auto* s : ordered_) s->OnFrameBegin();
+
+    // Fixed steps.
+    fixedAccumulator_ += scaled;
+    while (fixedAccumulator_ >= time.fixedDeltaTime - 1e-7 && time.fixedDeltaTime > 0) {
+        fixedAccumulator_ -= time.fixedDeltaTime;
+        time.inFixedStep = true;
+        time.deltaTime = time.fixedDeltaTime;
+        time.fixedTime += time.fixedDeltaTime;
+        RunStarts();
+        for (auto* s : ordered_) s->OnPhysicsStep(time.fixedDeltaTime);
+        ForEachLive(&Component::FixedUpdate);
+        for (auto* s : ordered_) s->OnAfterFixedHooks();
+        scheduler.RunFixed();
+        time.inFixedStep = false;
+    }
+
+    time.deltaTime = scaled;
+    time.time += scaled;
+
+    RunStarts();
+    ForEachLive(&Component::Update);
+    scheduler.RunFrame();
+    scheduler.RunInvokes();
+    tweens_->Update();
+    ForEachLive(&Component::LateUpdate);
+    for (auto* s : ordered_) s->OnAfterLateUpdate();
+    for (auto* s : ordered_) s->OnRender();
+    for (auto* s : ordered_) s->OnRenderOverlay();
+    for (auto* s : ordered_) s->OnPresent();
+    scheduler.RunEndOfFrame();
+    ProcessDestroyed();
+    scenes_->ProcessPending();
+    for (auto* s : ordered_) s->OnFrameEnd();
+}
+
+void Engine::RunStarts() {
+    if (pendingStart_.empty()) return;
+    std::vector<Component*> batch;
+    batch.swap(pendingStart_);
+    ++hookDepth_;
+    for (auto* c : batch) {
+        if (!c->alive() || c->destroyQueued_ || c->started_) continue;
+        if (!c->live_) {
+            pendingStart_.push_back(c);  // waits until enabled and active
+            continue;
+        }
+        c->started_ = true;
+        c->Start();
+    }
+    --hookDepth_;
+}
+
+void Engine::ForEachLive(void (Component::*hook)()) {
+    ++hookDepth_;
+    size_t n = components_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
+        if (c && c->live_ && c->started_) (c->*hook)();
+    }
+    --hookDepth_;
+}
+
+void Engine::RegisterComponent(Component* c) {
+    components_.push_back(c);
+}
+
+void Engine::RunAwake(Component* c) {
+    if (c->awoken_) return;
+    c->awoken_ = true;
+    ++hookDepth_;
+    c->Awake();
+    --hookDepth_;
+}
+
+void Engine::RunEnable(Component* c) {
+    if (c->live_ || c->destroyQueued_ || !c->enabled_) return;
+    c->live_ = true;
+    if (!c->started_) pendingStart_.push_back(c);
+    ++hookDepth_;
+    c->OnEnable();
+    --hookDepth_;
+}
+
+void Engine::RunDisable(Component* c) {
+    if (!c->live_) return;
+    c->live_ = false;
+    ++hookDepth_;
+    c->OnDisable();
+    --hookDepth_;
+}
+
+Object* Engine::CreateObject(const std::string& name, Transform* parent) {
+    objects_.push_back(std::make_unique<Object>(*this, name));
+    Object* o = objects_.back().get();
+    o->scene_ = activeScene;
+    if (parent) o->transform().SetParent(parent, false);
+    return o;
+}
+
+void Engine::Destroy(Object* obj) {
+    if (!obj || obj->destroyQueued_ || !obj->alive()) return;
+    obj->destroyQueued_ = true;
+    destroyQueue_.push_back(obj);
+}
+
+void Engine::Destroy(Component* c) {
+    if (!c || c->destroyQueued_ || !c->alive()) return;
+    componentDestroyQueue_.push_back(c);
+}
+
+void Engine::DestroyImmediate(Object* obj) {
+    if (!obj || !obj->alive()) return;
+    DestroyNow(obj);
+    std::erase_if(pendingStart_, [](Component* c) { return !c->alive(); });
+    std::erase_if(objects_, [](const std::unique_ptr<Object>& o) { return !o->alive(); });
+    componentsDirty_ = true;
+}
+
+void Engine::Discard(Object* obj) {
+    if (!obj || !obj->alive()) return;
+    for (auto& c : obj->components_) {
+        c->MarkDead();
+        auto it = std::find(components_.begin(), components_.end(), c.get());
+        if (it != components_.end()) *it = nullptr;
+    }
+    obj->building_ = true;
+    if (obj->transform().parent() && obj->transform().parent()->object().alive()) obj->transform().SetParent(nullptr, false);
+    obj->MarkDead();
+    std::erase_if(pendingStart_, [](Component* c) { return !c->alive(); });
+    componentsDirty_ = true;
+}
+
+void Engine::PurgeDead() {
+    std::erase_if(pendingStart_, [](Component* c) { return !c->alive(); });
+    std::erase_if(objects_, [](const std::unique_ptr<Object>& o) { return !o->alive(); });
+    if (hookDepth_ == 0) std::erase(components_, nullptr);
+}
+
+void Engine::DontDestroyOnLoad(Object* obj) {
+    if (!obj) return;
+    Transform* t = &obj->transform();
+    while (t->parent()) t = t->parent();
+    t->object().scene_ = -1;
+}
+
+void Engine::DestroyNow(Object* obj) {
+    // Children first, then the object itself.
+    for (auto* c : std::vector<Transform*>(obj->transform().children())) DestroyNow(&c->object());
+    for (auto& c : obj->components_) RunDisable(c.get());
+    scheduler.StopAllOfObject(obj);
+    for (auto& c : obj->components_) {
+        scheduler.CancelInvoke(c.get());
+        if (c->awoken_) c->OnDestroy();
+    }
+    if (obj->transform().parent()) {
+        bool keep = obj->activeSelf_;
+        obj->building_ = true;  // no hooks for the detach
+        obj->transform().SetParent(nullptr, false);
+        obj->activeSelf_ = keep;
+    }
+    for (auto& c : obj->components_) {
+        c->MarkDead();
+        auto it = std::find(components_.begin(), components_.end(), c.get());
+        if (it != components_.end()) *it = nullptr;
+    }
+    obj->MarkDead();
+}
+
+void Engine::ProcessDestroyed() {
+    bool any = !destroyQueue_.empty() || !componentDestroyQueue_.empty();
+    while (!componentDestroyQueue_.empty()) {
+        auto batch = std::move(componentDestroyQueue_);
+        componentDestroyQueue_.clear();
+        for (auto* c : batch) {
+            if (!c->alive() || c->destroyQueued_) continue;
+            RunDisable(c);
+            c->destroyQueued_ = true;
+            scheduler.CancelInvoke(c);
+            scheduler.StopAll(c);
+            if (c->awoken_) c->OnDestroy();
+            c->MarkDead();
+            auto it = std::find(components_.begin(), components_.end(), c);
+            if (it != components_.end()) *it = nullptr;
+            auto& owned = c->object_->components_;
+            std::erase_if(owned, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+        }
+    }
+    while (!destroyQueue_.empty()) {
+        auto batch = std::move(destroyQueue_);
+        destroyQueue_.clear();
+        for (auto* o : batch)
+            if (o->alive()) DestroyNow(o);
+    }
+    if (any || componentsDirty_) {
+        std::erase_if(pendingStart_, [](Component* c) { return !c->alive(); });
+        std::erase_if(objects_, [](const std::unique_ptr<Object>& o) { return !o->alive(); });
+        std::erase(components_, nullptr);
+        componentsDirty_ = false;
+    }
+}
+
+Object* Engine::Instantiate(const Template& t, Transform* parent) {
+    return BuildFromTemplate(*this, t, parent, nullptr, nullptr);
+}
+Object* Engine::Instantiate(const Template& t, Vec3 pos, Quat rot, Transform* parent) {
+    return BuildFromTemplate(*this, t, parent, &pos, &rot);
+}
+Object* Engine::Instantiate(Object& original, Transform* parent) {
+    return CloneObject(*this, original, parent, nullptr, nullptr);
+}
+Object* Engine::Instantiate(Object& original, Vec3 pos, Quat rot, Transform* parent) {
+    return CloneObject(*this, original, parent, &pos, &rot);
+}
+
+Object* Engine::Find(const std::string& name) const {
+    for (auto& o : objects_)
+        if (o->alive() && !o->destroyQueued_ && o->name == name && o->activeInHierarchy()) return o.get();
+    return nullptr;
+}
+
+Object* Engine::FindWithTag(const std::string& tag) const {
+    for (auto& o : objects_)
+        if (o->alive() && !o->destroyQueued_ && o->tag == tag && o->activeInHierarchy()) return o.get();
+    return nullptr;
+}
+
+std::vector<Object*> Engine::FindAllWithTag(const std::string& tag) const {
+    std::vector<Object*> r;
+    for (auto& o : objects_)
+        if (o->alive() && !o->destroyQueued_ && o->tag == tag && o->activeInHierarchy()) r.push_back(o.get());
+    return r;
+}
+
+std::vector<Object*> Engine::RootObjects() const {
+    std::vector<Object*> r;
+    for (auto& o : objects_)
+        if (o->alive() && !o->transform().parent()) r.push_back(o.get());
+    return r;
+}
+
+int Engine::NameToLayer(const std::string& name) const {
+    for (int i = 0; i < kLayerCount; ++i)
+        if (layerNames_[size_t(i)] == name && !name.empty()) return i;
+    return -1;
+}
+
+const std::string& Engine::LayerToName(int layer) const {
+    static const std::string none;
+    return layer >= 0 && layer < kLayerCount ? layerNames_[size_t(layer)] : none;
+}
+
+void Engine::SetLayerName(int layer, const std::string& name) {
+    if (layer >= 0 && layer < kLayerCount) layerNames_[size_t(layer)] = name;
+}
+
+uint32_t Engine::LayerMask(std::initializer_list<const char*> names) const {
+    uint32_t m = 0;
+    for (auto* n : names) {
+        int l = NameToLayer(n);
+        if (l >= 0) m |= 1u << l;
+    }
+    return m;
+}
+
+void Engine::NotifyQuit() {
+    for (auto& f : onQuit) f();
+}
+void Engine::NotifyBackground() {
+    for (auto& f : onBackground) f();
+}
+
+}  // namespace ink

@@ -1,0 +1,170 @@
+// The engine: owns every service and every object, and runs the frame in this order:
+//   input; fixed steps (physics step, fixed hooks, trigger/contact callbacks, fixed
+//   routines) as often as scaled time asks; Start of new components; per-frame hooks;
+//   routines waiting on frames/seconds/conditions; scheduled calls; tweens; after-frame
+//   hooks; camera rigs; rendering; end-of-frame routines; destruction; scene switch.
+#pragma once
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/assets.h"
+#include "engine/core/input.h"
+#include "engine/core/json.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/system.h"
+#include "engine/core/time.h"
+#include "engine/routine/scheduler.h"
+#include "engine/scene/object.h"
+
+namespace ink {
+
+class Tweens;
+class SceneManager;
+struct Template;
+
+struct EngineDef {
+    std::string assetsRoot = INKWAY_DEFAULT_ASSETS;
+    bool headless = true;
+    float fixedFrameStep = 1.0f / 60.0f;  // frame step used when the caller gives none
+    uint32_t seed = 12345;
+    bool echoLog = true;
+};
+
+class Engine {
+public:
+    explicit Engine(const EngineDef& def = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // ---- services ----
+    Time time;
+    Input input;
+    Log log;
+    Random random;
+    Assets assets;
+    Scheduler scheduler;
+    Tweens& tweens() { return *tweens_; }
+    SceneManager& scenes() { return *scenes_; }
+    const EngineDef& def() const { return def_; }
+    bool headless() const { return def_.headless; }
+    Json project;  // assets/project.json: layers and project-wide settings
+
+    // ---- the frame ----
+    // Runs one frame of `dt` unscaled seconds (< 0: the fixed frame step).
+    void Step(float dt = -1);
+    void RunFrames(int n) { for (int i = 0; i < n; ++i) Step(); }
+    void RunSeconds(float s);
+    bool quitRequested = false;
+
+    // ---- objects ----
+    Object* CreateObject(const std::string& name, Transform* parent = nullptr);
+    // Destroys at the end of the frame (children too); hooks run then.
+    void Destroy(Object* obj);
+    void Destroy(Component* c);
+    void DestroyImmediate(Object* obj);
+    void PurgeDead();
+    // Drops a half-built object without running any hook (failed content loads).
+    void Discard(Object* obj);
+    void DontDestroyOnLoad(Object* obj);
+    // A copy of an object tree with references inside it re-pointed to the copies.
+    Object* Instantiate(const Template& t, Transform* parent = nullptr);
+    Object* Instantiate(const Template& t, Vec3 pos, Quat rot, Transform* parent = nullptr);
+    Object* Instantiate(Object& original, Transform* parent = nullptr);
+    Object* Instantiate(Object& original, Vec3 pos, Quat rot, Transform* parent = nullptr);
+
+    // ---- look-ups ----
+    Object* Find(const std::string& name) const;                // active objects only
+    Object* FindWithTag(const std::string& tag) const;          // first active
+    std::vector<Object*> FindAllWithTag(const std::string& tag) const;
+    template <class T> T* FindObjectOfType(bool includeInactive = false) const {
+        for (auto* c : components_)
+            if (c && !c->destroyQueued_ && (includeInactive || c->isActiveAndEnabled()))
+                if (auto* p = dynamic_cast<T*>(c)) return p;
+        return nullptr;
+    }
+    template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> r;
+        for (auto* c : components_)
+            if (c && !c->destroyQueued_ && (includeInactive || c->isActiveAndEnabled()))
+                if (auto* p = dynamic_cast<T*>(c)) r.push_back(p);
+        return r;
+    }
+    std::vector<Object*> RootObjects() const;
+    size_t objectCount() const { return objects_.size(); }
+
+    // ---- layers ----
+    static constexpr int kLayerCount = 32;
+    int NameToLayer(const std::string& name) const;  // -1 when unknown
+    const std::string& LayerToName(int layer) const;
+    void SetLayerName(int layer, const std::string& name);
+    // Mask of the named layers; unknown names are ignored.
+    uint32_t LayerMask(std::initializer_list<const char*> names) const;
+
+    // ---- systems ----
+    template <class T> T* AddSystem(std::unique_ptr<T> s) {
+        T* raw = s.get();
+        systems_.push_back(std::move(s));
+        systemsByType_[typeid(T)] = raw;
+        SortSystems();
+        return raw;
+    }
+    template <class T> T* GetSystem() const {
+        auto it = systemsByType_.find(typeid(T));
+        return it == systemsByType_.end() ? nullptr : static_cast<T*>(it->second);
+    }
+
+    // Screen pixel (origin bottom left) to a world ray through the main camera;
+    // set by the renderer. False when there is no camera.
+    std::function<bool(Vec2 screen, Ray& out)> screenToRay;
+    // World point to viewport (0..1, origin bottom left; z = depth); set by the renderer.
+    std::function<bool(Vec3 world, Vec3& out)> worldToViewport;
+    // Window size in pixels (the headless backend reports the configured size).
+    Vec2 screenSize{540, 960};
+
+    // Called on app lifecycle events by the platform layer.
+    std::vector<std::function<void()>> onQuit, onBackground;
+    void NotifyQuit();
+    void NotifyBackground();
+
+    // Internal (Object/Component/SceneManager).
+    void RegisterComponent(Component* c);
+    void RunAwake(Component* c);
+    void RunEnable(Component* c);
+    void RunDisable(Component* c);
+    int activeScene = 0;
+    bool inHookPass() const { return hookDepth_ > 0; }
+
+private:
+    friend class SceneManager;
+    void RunStarts();
+    void ForEachLive(void (Component::*hook)());
+    void ProcessDestroyed();
+    void DestroyNow(Object* obj);
+    void SortSystems();
+    void LoadProjectSettings();
+
+    EngineDef def_;
+    std::unique_ptr<Tweens> tweens_;
+    std::unique_ptr<SceneManager> scenes_;
+    std::vector<std::unique_ptr<Object>> objects_;
+    std::vector<Component*> components_;  // creation order; null slots compacted per frame
+    std::vector<Component*> pendingStart_;
+    std::vector<Object*> destroyQueue_;
+    std::vector<Component*> componentDestroyQueue_;
+    std::vector<std::unique_ptr<System>> systems_;
+    std::vector<System*> ordered_;
+    std::unordered_map<std::type_index, System*> systemsByType_;
+    std::array<std::string, kLayerCount> layerNames_;
+    double fixedAccumulator_ = 0;
+    int hookDepth_ = 0;
+    bool componentsDirty_ = false;
+};
+
+}  // namespace ink

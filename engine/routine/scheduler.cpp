@@ -1,0 +1,257 @@
+#include "engine/routine/scheduler.h"
+
+#include <algorithm>
+
+#include "engine/core/engine.h"
+
+namespace ink {
+
+Scheduler::~Scheduler() { Clear(); }
+
+void Scheduler::Clear() {
+    for (auto& e : entries_)
+        if (e->h && !e->running) {
+            e->h.destroy();
+            e->h = {};
+        }
+    entries_.clear();
+    byId_.clear();
+    calls_.clear();
+}
+
+Scheduler::Entry* Scheduler::Find(uint64_t id) const {
+    auto it = byId_.find(id);
+    return it == byId_.end() || it->second->dead ? nullptr : it->second;
+}
+
+RoutineHandle Scheduler::Start(Component* owner, Routine r) {
+    auto h = r.release();
+    if (!h) return {};
+    auto e = std::make_unique<Entry>();
+    e->h = h;
+    e->id = nextId_++;
+    e->owner = owner;
+    e->ownerRef = owner;
+    e->object = owner ? &owner->object() : nullptr;
+    h.promise().sched = this;
+    h.promise().entry = e.get();
+    Entry* raw = e.get();
+    byId_[raw->id] = raw;
+    entries_.push_back(std::move(e));
+    uint64_t id = raw->id;
+    Resume(*raw);  // runs up to its first wait
+    return RoutineHandle{id};
+}
+
+void Scheduler::StartChild(void* parent, Routine::Handle child) {
+    Entry* p = static_cast<Entry*>(parent);
+    auto e = std::make_unique<Entry>();
+    e->h = child;
+    e->id = nextId_++;
+    if (p) {
+        e->owner = p->owner;
+        e->ownerRef = p->ownerRef;
+        e->object = p->object;
+    }
+    child.promise().sched = this;
+    child.promise().entry = e.get();
+    uint64_t cid = e->id;
+    Entry* raw = e.get();
+    byId_[cid] = raw;
+    entries_.push_back(std::move(e));
+    if (p) {
+        p->kind = WaitKind::Routine;
+        p->waitOn = cid;
+    }
+    // The parent is still inside its resume; the child runs on from here.
+    Resume(*raw);
+}
+
+void Scheduler::Resume(Entry& e) {
+    if (e.dead || !e.h) return;
+    e.kind = WaitKind::None;
+    e.running = true;
+    ++depth_;
+    e.h.resume();
+    --depth_;
+    Entry* cur = &e;  // entries are heap records: stable while the vector grows
+    cur->running = false;
+    if (cur->h.done()) {
+        if (cur->h.promise().error) {
+            try {
+                std::rethrow_exception(cur->h.promise().error);
+            } catch (const std::exception& ex) {
+                engine_.log.Error(std::string("routine failed: ") + ex.what());
+            } catch (...) {
+                engine_.log.Error("routine failed");
+            }
+        }
+        Kill(*cur);
+    } else if (cur->dead) {
+        Kill(*cur);
+    }
+}
+
+void Scheduler::Kill(Entry& e) {
+    e.dead = true;
+    byId_.erase(e.id);
+    if (e.running) return;  // destroyed once it suspends
+    if (e.h) {
+        e.h.destroy();
+        e.h = {};
+    }
+}
+
+void Scheduler::Park(void* entry, const Wait& w) {
+    Entry* e = static_cast<Entry*>(entry);
+    e->kind = w.kind;
+    e->cond = w.until;
+    switch (w.kind) {
+        case WaitKind::Seconds: e->until = engine_.time.time + w.seconds; break;
+        case WaitKind::RealSeconds: e->until = engine_.time.realtimeSinceStartup + w.seconds; break;
+        default: e->until = 0; break;
+    }
+    // A wait started inside a frame resumes no earlier than the next frame.
+    e->waitOn = uint64_t(engine_.time.frameCount);
+}
+
+void Scheduler::ParkOnRoutine(void* entry, uint64_t target) {
+    Entry* e = static_cast<Entry*>(entry);
+    e->kind = WaitKind::Routine;
+    e->waitOn = target;
+}
+
+void Scheduler::Stop(RoutineHandle h) {
+    if (Entry* e = Find(h.id)) Kill(*e);
+}
+
+void Scheduler::StopAll(Component* owner) {
+    for (auto& e : entries_)
+        if (e->owner == owner && !e->dead) Kill(*e);
+}
+
+void Scheduler::StopAllOfObject(Object* obj) {
+    for (auto& e : entries_)
+        if (e->object == obj && !e->dead) Kill(*e);
+}
+
+bool Scheduler::IsRunning(RoutineHandle h) const { return Find(h.id) != nullptr; }
+
+size_t Scheduler::routineCount() const {
+    size_t n = 0;
+    for (auto& e : entries_)
+        if (!e->dead) ++n;
+    return n;
+}
+
+void Scheduler::RunKinds(std::initializer_list<WaitKind> kinds) {
+    size_t n = entries_.size();
+    const double now = engine_.time.time;
+    const double real = engine_.time.realtimeSinceStartup;
+    const auto frame = uint64_t(engine_.time.frameCount);
+    for (size_t i = 0; i < n && i < entries_.size(); ++i) {
+        Entry* e = entries_[i].get();
+        if (e->dead || e->running) continue;
+        if (std::find(kinds.begin(), kinds.end(), e->kind) == kinds.end()) continue;
+        if (e->ownerRef.expired()) { Kill(*e); continue; }
+        bool ready = false;
+        switch (e->kind) {
+            case WaitKind::Frame: ready = frame > e->waitOn; break;
+            case WaitKind::Seconds: ready = frame > e->waitOn && now >= e->until - 1e-6; break;
+            case WaitKind::RealSeconds: ready = frame > e->waitOn && real >= e->until - 1e-9; break;
+            case WaitKind::Until: ready = !e->cond || e->cond(); break;
+            case WaitKind::Routine: ready = Find(e->waitOn) == nullptr; break;
+            case WaitKind::EndOfFrame: ready = true; break;
+            case WaitKind::Fixed: ready = true; break;
+            default: break;
+        }
+        if (ready) Resume(*entries_[i]);
+    }
+    Compact();
+}
+
+void Scheduler::Compact() {
+    if (depth_ > 0) return;
+    std::erase_if(entries_, [](const std::unique_ptr<Entry>& e) { return e->dead && !e->running && !e->h; });
+}
+
+void Scheduler::RunFixed() { RunKinds({WaitKind::Fixed}); }
+void Scheduler::RunFrame() {
+    RunKinds({WaitKind::Frame, WaitKind::Seconds, WaitKind::RealSeconds, WaitKind::Until, WaitKind::Routine});
+}
+void Scheduler::RunEndOfFrame() { RunKinds({WaitKind::EndOfFrame}); }
+
+// ---- scheduled calls ----
+
+void Scheduler::Invoke(Component* owner, const std::string& method, float delay, float rate) {
+    if (!owner) return;
+    if (!owner->type().Method(method)) {
+        engine_.log.Error("scheduled call \"" + method + "\" is not a declared method of " + owner->typeName());
+        return;
+    }
+    Call c;
+    c.owner = owner;
+    c.ownerKey = owner;
+    c.method = method;
+    c.next = engine_.time.time + std::max(0.0f, delay);
+    c.rate = rate;
+    calls_.push_back(std::move(c));
+}
+
+bool Scheduler::IsInvoking(const Component* owner, const std::string& method) const {
+    for (auto& c : calls_)
+        if (!c.dead && c.ownerKey == owner && c.method == method && c.owner) return true;
+    return false;
+}
+
+bool Scheduler::IsInvoking(const Component* owner) const {
+    for (auto& c : calls_)
+        if (!c.dead && c.ownerKey == owner && c.owner) return true;
+    return false;
+}
+
+void Scheduler::CancelInvoke(const Component* owner, const std::string& method) {
+    for (auto& c : calls_)
+        if (c.ownerKey == owner && c.method == method) c.dead = true;
+}
+
+void Scheduler::CancelInvoke(const Component* owner) {
+    for (auto& c : calls_)
+        if (c.ownerKey == owner) c.dead = true;
+}
+
+void Scheduler::RunInvokes() {
+    const double now = engine_.time.time;
+    size_t n = calls_.size();
+    for (size_t i = 0; i < n; ++i) {
+        // Catch up if a slow frame skipped over several ticks; each tick may cancel.
+        while (!calls_[i].dead && now >= calls_[i].next - 1e-6) {
+            Component* owner = calls_[i].owner.get();
+            if (!owner) { calls_[i].dead = true; break; }
+            std::string method = calls_[i].method;
+            if (calls_[i].rate > 0)
+                calls_[i].next += calls_[i].rate;
+            else
+                calls_[i].dead = true;
+            owner->CallMethod(method);  // may push to calls_: index access only
+        }
+    }
+    std::erase_if(calls_, [](const Call& c) { return c.dead; });
+}
+
+// ---- awaitables ----
+
+void Wait::await_suspend(Routine::Handle caller) {
+    caller.promise().sched->Park(caller.promise().entry, *this);
+}
+
+void RoutineHandle::await_suspend(Routine::Handle caller) const {
+    caller.promise().sched->ParkOnRoutine(caller.promise().entry, id);
+}
+
+void Routine::await_suspend(Handle caller) {
+    Handle child = release();
+    caller.promise().sched->StartChild(caller.promise().entry, child);
+}
+
+}  // namespace ink

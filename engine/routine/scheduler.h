@@ -1,0 +1,85 @@
+// Runs the engine's timed routines and repeating scheduled calls. Owned by the Engine.
+#pragma once
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/routine/routine.h"
+#include "engine/scene/weak.h"
+
+namespace ink {
+
+class Component;
+class Object;
+class Engine;
+
+class Scheduler {
+public:
+    explicit Scheduler(Engine& engine) : engine_(engine) {}
+    ~Scheduler();
+    void Clear();  // drops every routine and scheduled call without running them
+
+    RoutineHandle Start(Component* owner, Routine r);
+    void Stop(RoutineHandle h);
+    void StopAll(Component* owner);
+    void StopAllOfObject(Object* obj);
+    bool IsRunning(RoutineHandle h) const;
+    size_t routineCount() const;
+
+    // Phases, called by the engine's loop.
+    void RunFixed();
+    void RunFrame();       // frames, seconds, real seconds, conditions, waits on routines
+    void RunEndOfFrame();
+
+    // Scheduled calls by method name (the owner's type declares the method).
+    void Invoke(Component* owner, const std::string& method, float delay, float rate);
+    bool IsInvoking(const Component* owner, const std::string& method) const;
+    bool IsInvoking(const Component* owner) const;
+    void CancelInvoke(const Component* owner, const std::string& method);
+    void CancelInvoke(const Component* owner);
+    void RunInvokes();
+
+    // Internal: called by awaitables.
+    void Park(void* entry, const Wait& w);
+    void ParkOnRoutine(void* entry, uint64_t target);
+    void StartChild(void* parent, Routine::Handle child);
+
+private:
+    struct Entry {
+        Routine::Handle h;
+        uint64_t id = 0;
+        Component* owner = nullptr;
+        Weak<Component> ownerRef;
+        Object* object = nullptr;
+        WaitKind kind = WaitKind::None;
+        double until = 0;
+        std::function<bool()> cond;
+        uint64_t waitOn = 0;
+        bool running = false;
+        bool dead = false;
+    };
+    struct Call {
+        Weak<Component> owner;
+        const Component* ownerKey = nullptr;
+        std::string method;
+        double next = 0;
+        float rate = -1;
+        bool dead = false;
+    };
+
+    Entry* Find(uint64_t id) const;
+    void Resume(Entry& e);
+    void Kill(Entry& e);
+    void RunKinds(std::initializer_list<WaitKind> kinds);
+    void Compact();
+
+    Engine& engine_;
+    std::vector<std::unique_ptr<Entry>> entries_;
+    std::unordered_map<uint64_t, Entry*> byId_;
+    std::vector<Call> calls_;
+    uint64_t nextId_ = 1;
+    int depth_ = 0;
+};
+
+}  // namespace ink

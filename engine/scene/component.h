@@ -1,0 +1,133 @@
+// Base of every component. Hooks run in this documented order:
+//   Awake (created; deferred until the object is first active)
+//   OnEnable -> Start (once, before the first Update, only while enabled and active)
+//   FixedUpdate (each physics step) / Update (each frame) / LateUpdate (after each frame)
+//   OnDisable (component disabled or object deactivated) -> OnDestroy (end of frame)
+// Declare a component with INK_COMPONENT(Type, Base) and register it in its .cpp
+// with INK_REGISTER(Type); its designer fields go in a static Describe(auto& t).
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/routine/routine.h"
+#include "engine/scene/reflect.h"
+#include "engine/scene/weak.h"
+
+namespace ink {
+
+class Object;
+class Transform;
+class Engine;
+class Collider;
+struct Collision;
+
+class Component : public Living {
+public:
+    Component() = default;
+    ~Component() override = default;
+
+    virtual const TypeInfo& type() const = 0;
+    const std::string& typeName() const { return type().name; }
+
+    Object& object() const { return *object_; }
+    Transform& transform() const;
+    Engine& engine() const;
+
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool on);
+    bool isActiveAndEnabled() const;
+    bool destroyed() const { return destroyQueued_ || !alive(); }
+    // Sets the flag without hooks (content loading).
+    void SetEnabledSilently(bool on) { enabled_ = on; }
+
+    // ---- hooks ----
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void FixedUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnTriggerEnter(Collider& other) { (void)other; }
+    virtual void OnCollisionEnter(const Collision& c) { (void)c; }
+    virtual void OnPointerDown() {}
+    // Authoring checks after the fields are read; return "field: problem" or "".
+    virtual std::string Validate() const { return {}; }
+
+    // ---- routines and scheduled calls ----
+    RoutineHandle StartRoutine(Routine r);
+    void StopRoutine(RoutineHandle h);
+    void StopAllRoutines();
+    // Calls the declared method `name` after `delay` seconds of game time,
+    // then every `rate` seconds when rate > 0.
+    void Invoke(const std::string& name, float delay);
+    void InvokeRepeating(const std::string& name, float delay, float rate);
+    bool IsInvoking(const std::string& name) const;
+    bool IsInvoking() const;
+    void CancelInvoke(const std::string& name);
+    void CancelInvoke();
+    // Calls a declared method by name; false when this type has none of that name.
+    bool CallMethod(const std::string& name, int arg = 0);
+
+    template <class T> T* GetComponent() const;
+
+private:
+    friend class Object;
+    friend class Engine;
+    Object* object_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool live_ = false;  // OnEnable has run and OnDisable has not
+    bool destroyQueued_ = false;
+};
+
+// Registry of component types by name, filled by INK_REGISTER at start-up.
+class ComponentRegistry {
+public:
+    static ComponentRegistry& Get();
+    void Add(const TypeInfo* t) { types_.push_back(t); }
+    const TypeInfo* Find(const std::string& name) const {
+        for (auto* t : types_)
+            if (t->name == name) return t;
+        return nullptr;
+    }
+    const std::vector<const TypeInfo*>& all() const { return types_; }
+
+private:
+    std::vector<const TypeInfo*> types_;
+};
+
+template <class T>
+const TypeInfo& ComponentType() {
+    static const TypeInfo info = [] {
+        TypeInfo i;
+        i.name = T::kTypeName;
+        if constexpr (!std::is_abstract_v<T>) i.create = [] { return static_cast<Component*>(new T()); };
+        i.self = [](Component* c) -> void* { return static_cast<T*>(c); };
+        if constexpr (!std::is_same_v<typename T::Super, Component>) i.base = &ComponentType<typename T::Super>();
+        TypeBuilder<T> b(i);
+        detail::DescribeChain<T, T>(b);
+        return i;
+    }();
+    return info;
+}
+
+#define INK_COMPONENT(T, Base)                                                  \
+public:                                                                         \
+    using Super = Base;                                                         \
+    static constexpr const char* kTypeName = #T;                                \
+    const ::ink::TypeInfo& type() const override { return ::ink::ComponentType<T>(); } \
+                                                                                \
+private:
+
+#define INK_REGISTER_CAT2(a, b) a##b
+#define INK_REGISTER_CAT(a, b) INK_REGISTER_CAT2(a, b)
+#define INK_REGISTER(T)                                                                      \
+    namespace {                                                                              \
+    const bool INK_REGISTER_CAT(kRegistered_, __LINE__) =                                    \
+        (::ink::ComponentRegistry::Get().Add(&::ink::ComponentType<T>()), true);             \
+    }
+
+}  // namespace ink

@@ -1,0 +1,26 @@
+// Helpers shared by tests: an engine with the real assets folder and a quiet log.
+#pragma once
+#include <string>
+
+#include "engine/core/engine.h"
+
+namespace ink::test {
+
+inline std::string SourceDir() { return INKWAY_SOURCE_DIR; }
+
+inline EngineDef QuietDef() {
+    EngineDef d;
+    d.assetsRoot = SourceDir() + "/assets";
+    d.echoLog = false;
+    return d;
+}
+
+// A temporary assets folder holding the given files.
+struct TempAssets {
+    std::string root;
+    TempAssets();
+    ~TempAssets();
+    void Write(const std::string& rel, const std::string& text) const;
+};
+
+}  // namespace ink::test
