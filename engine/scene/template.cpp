@@ -273,7 +273,8 @@ Json DescribeTree(Object& root, WriteCtx& w) {
             Json cj;
             cj["type"] = c->typeName();
             cj["enabled"] = c->enabled();
-            for (auto& [k, v] : WriteFields(c->type(), c->type().self(c.get()), w).items()) cj[k] = v;
+            Json fields = WriteFields(c->type(), c->type().self(c.get()), w);
+            for (auto& [k, v] : fields.items()) cj[k] = v;
             comps.push_back(cj);
         }
         j["components"] = comps;

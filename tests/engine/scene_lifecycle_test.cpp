@@ -1,0 +1,155 @@
+// Lifecycle order, activation, destruction and look-ups of the scene core.
+#include <gtest/gtest.h>
+
+#include "engine/scene/template.h"
+#include "support/test_engine.h"
+
+using namespace ink;
+
+namespace {
+
+std::vector<std::string>* gTrace = nullptr;
+
+// Records which hooks ran, in order.
+class Probe : public Component {
+    INK_COMPONENT(Probe, Component)
+public:
+    std::string label = "p";
+    int updates = 0, fixed = 0;
+    static void Describe(auto& t) { t.field("label", &Probe::label); }
+    void Note(const char* h) { if (gTrace) gTrace->push_back(label + "." + h); }
+    void Awake() override { Note("awake"); }
+    void OnEnable() override { Note("enable"); }
+    void Start() override { Note("start"); }
+    void Update() override { ++updates; if (updates == 1) Note("update"); }
+    void LateUpdate() override { if (updates == 1) Note("late"); }
+    void FixedUpdate() override { ++fixed; }
+    void OnDisable() override { Note("disable"); }
+    void OnDestroy() override { Note("destroy"); }
+};
+INK_REGISTER(Probe)
+
+struct Lifecycle : ::testing::Test {
+    std::vector<std::string> trace;
+    Engine e{test::QuietDef()};
+    void SetUp() override { gTrace = &trace; }
+    void TearDown() override { gTrace = nullptr; }
+};
+
+}  // namespace
+
+TEST_F(Lifecycle, OrderFromCreationToDestruction) {
+    Object* o = e.CreateObject("A");
+    o->AddComponent<Probe>();
+    EXPECT_EQ(trace, (std::vector<std::string>{"p.awake", "p.enable"}));
+    e.Step();
+    EXPECT_EQ(trace, (std::vector<std::string>{"p.awake", "p.enable", "p.start", "p.update", "p.late"}));
+    trace.clear();
+    e.Destroy(o);
+    EXPECT_TRUE(trace.empty()) << "destruction waits for the end of the frame";
+    e.Step();
+    EXPECT_EQ(trace, (std::vector<std::string>{"p.disable", "p.destroy"}));
+}
+
+TEST_F(Lifecycle, DeactivationDisablesAndReactivationNeverRestarts) {
+    Object* parent = e.CreateObject("Parent");
+    Object* child = e.CreateObject("Child", &parent->transform());
+    auto* p = child->AddComponent<Probe>();
+    e.Step();
+    trace.clear();
+    parent->SetActive(false);
+    EXPECT_FALSE(child->activeInHierarchy());
+    EXPECT_TRUE(child->activeSelf());
+    EXPECT_FALSE(p->isActiveAndEnabled());
+    int before = p->updates;
+    e.Step();
+    EXPECT_EQ(p->updates, before);
+    parent->SetActive(true);
+    e.Step();
+    EXPECT_EQ(trace, (std::vector<std::string>{"p.disable", "p.enable"}));
+    EXPECT_EQ(p->updates, before + 1);
+}
+
+TEST_F(Lifecycle, StartWaitsUntilEnabledAndAwakeUntilActive) {
+    Object* o = e.CreateObject("A");
+    o->SetActive(false);
+    auto* p = o->AddComponent<Probe>();
+    EXPECT_TRUE(trace.empty()) << "an inactive object's components are not created yet";
+    p->SetEnabled(false);
+    o->SetActive(true);
+    e.Step();
+    EXPECT_EQ(trace, (std::vector<std::string>{"p.awake"}));
+    p->SetEnabled(true);
+    e.Step();
+    EXPECT_EQ(trace, (std::vector<std::string>{"p.awake", "p.enable", "p.start", "p.update", "p.late"}));
+}
+
+TEST_F(Lifecycle, PhysicsStepsFollowScaledTime) {
+    auto* p = e.CreateObject("A")->AddComponent<Probe>();
+    e.time.fixedDeltaTime = 0.02f;
+    for (int i = 0; i < 60; ++i) e.Step(1.0f / 60.0f);
+    EXPECT_NEAR(p->fixed, 50, 1);
+    p->fixed = 0;
+    e.time.timeScale = 0.5f;
+    for (int i = 0; i < 60; ++i) e.Step(1.0f / 60.0f);
+    EXPECT_NEAR(p->fixed, 25, 1);
+    p->fixed = 0;
+    e.time.timeScale = 0;
+    for (int i = 0; i < 60; ++i) e.Step(1.0f / 60.0f);
+    EXPECT_EQ(p->fixed, 0);
+}
+
+TEST_F(Lifecycle, WeakReferencesReadNullOnceDestroyed) {
+    Object* o = e.CreateObject("A");
+    Weak<Object> wo = o;
+    Weak<Probe> wp = o->AddComponent<Probe>();
+    e.Destroy(o);
+    EXPECT_TRUE(wo) << "still there until the frame ends";
+    e.Step();
+    EXPECT_FALSE(wo);
+    EXPECT_FALSE(wp);
+    EXPECT_TRUE(wo.expired());
+    EXPECT_EQ(wp.get(), nullptr);
+}
+
+TEST_F(Lifecycle, LookUps) {
+    Object* root = e.CreateObject("Root");
+    Object* a = e.CreateObject("A", &root->transform());
+    Object* b = e.CreateObject("B", &a->transform());
+    b->tag = "Player";
+    auto* pb = b->AddComponent<Probe>();
+    EXPECT_EQ(root->GetComponentInChildren<Probe>(), pb);
+    EXPECT_EQ(b->GetComponentInParent<Probe>(), pb);
+    EXPECT_EQ(e.FindWithTag("Player"), b);
+    EXPECT_EQ(e.Find("B"), b);
+    EXPECT_EQ(e.FindObjectOfType<Probe>(), pb);
+    a->SetActive(false);
+    EXPECT_EQ(root->GetComponentInChildren<Probe>(), nullptr);
+    EXPECT_EQ(root->GetComponentInChildren<Probe>(true), pb);
+    EXPECT_EQ(e.FindWithTag("Player"), nullptr) << "only active objects are found by tag";
+    EXPECT_EQ(e.FindObjectsOfType<Probe>(true).size(), 1u);
+}
+
+TEST_F(Lifecycle, TransformHierarchyKeepsWorldValues) {
+    Object* p = e.CreateObject("P");
+    p->transform().SetPosition({1, 0, 0});
+    p->transform().SetRotation(Quat::Euler(0, 90, 0));
+    p->transform().SetLocalScale({2, 2, 2});
+    Object* c = e.CreateObject("C");
+    c->transform().SetPosition({1, 0, 2});
+    c->transform().SetParent(&p->transform(), true);
+    EXPECT_NEAR(c->transform().position().x, 1, 1e-4);
+    EXPECT_NEAR(c->transform().position().z, 2, 1e-4);
+    Vec3 local = p->transform().InverseTransformPoint({1, 0, 2});
+    EXPECT_NEAR(local.x, -1, 1e-4);  // 2 units along +Z, which is the parent's -X after the turn
+    EXPECT_NEAR(local.z, 0, 1e-4);
+    Vec3 back = p->transform().TransformPoint(local);
+    EXPECT_NEAR(back.z, 2, 1e-4);
+    EXPECT_NEAR(p->transform().yaw(), 90, 1e-3);
+    Vec3 fwd = p->transform().forward();
+    EXPECT_NEAR(fwd.x, 1, 1e-4);
+    p->transform().SetForward({0, 0, -1});
+    EXPECT_NEAR(p->transform().yaw(), 180, 1e-3);
+    c->transform().SetParent(nullptr, false);
+    EXPECT_NEAR(c->transform().localScale().x, 0.5f, 1e-4) << "unparenting without keeping world values keeps the local scale";
+}

@@ -1,0 +1,162 @@
+// Templates and scenes from JSON: building, references, copies and authoring errors.
+#include <gtest/gtest.h>
+
+#include "engine/scene/scene_manager.h"
+#include "engine/scene/template.h"
+#include "support/test_engine.h"
+
+using namespace ink;
+
+namespace {
+
+enum class Mood { Calm, Angry };
+}
+INK_ENUM_NAMES(Mood, Calm, Angry);
+
+namespace {
+
+class Holder : public Component {
+    INK_COMPONENT(Holder, Component)
+public:
+    float speed = 1;
+    Mood mood = Mood::Calm;
+    std::vector<Vec3> points;
+    Weak<Object> target;
+    Weak<Holder> peer;
+    AssetRef<Template> spawn;
+    static void Describe(auto& t) {
+        t.field("speed", &Holder::speed);
+        t.field("mood", &Holder::mood);
+        t.field("points", &Holder::points);
+        t.field("target", &Holder::target);
+        t.field("peer", &Holder::peer);
+        t.field("spawn", &Holder::spawn);
+    }
+    std::string Validate() const override { return speed < 0 ? "speed: must not be negative" : ""; }
+};
+INK_REGISTER(Holder)
+
+const char* kGuard = R"({"object": {
+  "name": "Guard", "tag": "Enemy", "position": [1, 0, 2],
+  "components": [{"type": "Holder", "speed": 3, "mood": "Angry", "target": "Guard/Head",
+                  "peer": "Guard/Head", "points": [[0,0,0],[1,0,1]]}],
+  "children": [{"name": "Head", "position": [0, 1.5, 0], "components": [{"type": "Holder"}]}]
+}})";
+
+struct Templates : ::testing::Test {
+    test::TempAssets files;
+    std::unique_ptr<Engine> e;
+    void SetUp() override {
+        files.Write("templates/guard.json", kGuard);
+        EngineDef d = test::QuietDef();
+        d.assetsRoot = files.root;
+        e = std::make_unique<Engine>(d);
+    }
+    std::string ErrorOf(const std::string& rel) {
+        try {
+            e->assets.Load<Template>(rel);
+        } catch (const ContentError& ce) {
+            return ce.what();
+        }
+        return "";
+    }
+};
+
+}  // namespace
+
+TEST_F(Templates, InstantiateRepointsReferencesInsideTheCopy) {
+    auto t = e->assets.Load<Template>("templates/guard.json");
+    Object* a = e->Instantiate(*t, {5, 0, 0}, Quat::Identity());
+    Object* b = e->Instantiate(*t);
+    auto* ha = a->GetComponent<Holder>();
+    auto* hb = b->GetComponent<Holder>();
+    ASSERT_TRUE(ha && hb);
+    EXPECT_EQ(ha->speed, 3);
+    EXPECT_EQ(ha->mood, Mood::Angry);
+    ASSERT_EQ(ha->points.size(), 2u);
+    EXPECT_EQ(ha->target.get(), &a->transform().Find("Head")->object());
+    EXPECT_EQ(hb->target.get(), &b->transform().Find("Head")->object());
+    EXPECT_EQ(ha->peer.get(), a->transform().Find("Head")->object().GetComponent<Holder>());
+    EXPECT_NEAR(a->transform().position().x, 5, 1e-5);
+    EXPECT_NEAR(b->transform().position().x, 1, 1e-5);
+
+    // A copy of a live object also re-points its internal references, and keeps
+    // references to objects outside it.
+    Object* outside = e->CreateObject("Outside");
+    hb->target = outside;
+    Object* c = e->Instantiate(*a);
+    auto* hc = c->GetComponent<Holder>();
+    EXPECT_EQ(hc->peer.get(), c->transform().Find("Head")->object().GetComponent<Holder>());
+    EXPECT_NE(hc->peer.get(), ha->peer.get());
+    Object* d = e->Instantiate(*b);
+    EXPECT_EQ(d->GetComponent<Holder>()->target.get(), outside);
+}
+
+TEST_F(Templates, AuthoringErrorsNameFileObjectAndField) {
+    struct Case { const char* text; std::vector<const char*> mentions; };
+    const Case cases[] = {
+        {R"({"object": {"name": "G", "components": [{"type": "Holder", "speed": "fast"}]}})", {"bad.json", "\"G\"", "\"speed\"", "number"}},
+        {R"({"object": {"name": "G", "components": [{"type": "Holder", "sped": 1}]}})", {"bad.json", "\"sped\"", "unknown field"}},
+        {R"({"object": {"name": "G", "components": [{"type": "Nope"}]}})", {"bad.json", "\"Nope\"", "unknown component"}},
+        {R"({"object": {"name": "G", "children": [{"name": "K", "components": [{"type": "Holder", "target": "G/Missing"}]}]}})", {"bad.json", "\"target\"", "G/Missing"}},
+        {R"({"object": {"name": "G", "components": [{"type": "Holder", "mood": "Sleepy"}]}})", {"\"mood\"", "Sleepy", "Calm, Angry"}},
+        {R"({"object": {"name": "G", "components": [{"type": "Holder", "speed": -1}]}})", {"\"G\"", "\"speed\"", "negative"}},
+        {R"({"object": {"name": "G", "components": [{"type": "Holder", "spawn": "templates/none.json"}]}})", {"\"spawn\"", "none.json", "not found"}},
+        {R"({"object": {"name": "G", "layer": "Nowhere"}})", {"\"layer\"", "Nowhere"}},
+        {R"({"object": {"name": "G", "colour": 1}})", {"\"colour\"", "unknown key"}},
+        {R"({"object": )", {"bad.json", "not valid JSON"}},
+    };
+    for (const Case& c : cases) {
+        files.Write("templates/bad.json", c.text);
+        e->assets.ClearCache();
+        size_t objectsBefore = e->objectCount();
+        std::string err = ErrorOf("templates/bad.json");
+        ASSERT_FALSE(err.empty()) << c.text;
+        for (auto* m : c.mentions) EXPECT_NE(err.find(m), std::string::npos) << "'" << m << "' missing in: " << err;
+        EXPECT_EQ(e->objectCount(), objectsBefore) << "nothing is left half-built: " << c.text;
+    }
+}
+
+TEST_F(Templates, NestedTemplatesAndScenesWithOverrides) {
+    files.Write("scenes/Arena.json", R"({"objects": [
+      {"name": "Spawner", "components": [{"type": "Holder", "spawn": "templates/guard.json", "target": "Boss/Head"}]},
+      {"name": "Boss", "template": "templates/guard.json", "position": [9, 0, 0],
+       "components": [{"type": "Holder", "speed": 7}]}
+    ]})");
+    e->scenes().LoadSceneNow("Arena");
+    Object* boss = e->Find("Boss");
+    ASSERT_NE(boss, nullptr);
+    EXPECT_EQ(boss->tag, "Enemy");
+    EXPECT_EQ(boss->GetComponent<Holder>()->speed, 7);
+    EXPECT_EQ(boss->GetComponent<Holder>()->mood, Mood::Angry) << "fields not overridden keep the template's values";
+    EXPECT_EQ(boss->GetComponents<Holder>().size(), 1u);
+    EXPECT_NEAR(boss->transform().position().x, 9, 1e-5);
+    auto* spawner = e->Find("Spawner")->GetComponent<Holder>();
+    EXPECT_EQ(spawner->target.get(), &boss->transform().Find("Head")->object());
+    ASSERT_TRUE(spawner->spawn);
+
+    // Loading another scene destroys this one except what is kept.
+    Object* keep = e->CreateObject("Keep");
+    e->DontDestroyOnLoad(keep);
+    Weak<Object> wboss = boss;
+    e->scenes().LoadScene("Arena");
+    e->Step();
+    EXPECT_FALSE(wboss);
+    EXPECT_TRUE(keep->alive());
+    EXPECT_NE(e->Find("Boss"), nullptr);
+}
+
+TEST_F(Templates, BackgroundLoadWaitsForActivation) {
+    files.Write("scenes/Next.json", R"({"objects": [{"name": "Marker"}]})");
+    auto op = e->scenes().LoadSceneAsync("Next");
+    op->allowSceneActivation = false;
+    e->RunFrames(10);
+    EXPECT_NEAR(op->progress, 0.9f, 1e-5);
+    EXPECT_FALSE(op->isDone);
+    EXPECT_EQ(e->Find("Marker"), nullptr);
+    op->allowSceneActivation = true;
+    e->Step();
+    EXPECT_TRUE(op->isDone);
+    EXPECT_NE(e->Find("Marker"), nullptr);
+    EXPECT_EQ(e->scenes().activeSceneName(), "Next");
+}
