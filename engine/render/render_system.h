@@ -1,0 +1,103 @@
+// The renderer System: owns the window and GL context (window backend) or nothing
+// (null backend), finds the main camera, runs the camera rig, sets the engine's
+// screen maths, simulates particles and draws the scene.
+//
+// Frame contract for other systems drawing with raw GL (user interface, debug):
+//   OnRender        the renderer (order -100) clears and draws the 3D scene first.
+//   OnRenderOverlay the scene is done; on entry: the default framebuffer bound,
+//                   viewport = whole drawable (engine.screenSize pixels), depth test
+//                   and face culling off, blending on (SRC_ALPHA, ONE_MINUS_SRC_ALPHA),
+//                   no program / vertex array bound. Leave the viewport as found.
+//   OnPresent       the renderer reads the screenshot (if asked) and swaps.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/core/system.h"
+
+namespace ink {
+
+class Engine;
+class Camera;
+
+struct RendererDef {
+    bool window = false;       // false: null backend, no window and no GL
+    int width = 540;           // logical window size; headless: the screen size in pixels
+    int height = 960;
+    std::string title = "Inkway";
+    bool vsync = true;
+    bool resizable = true;
+    bool hidden = false;       // window backend without showing the window (benchmarks)
+};
+
+struct RenderStats {
+    int drawCalls = 0;   // per frame, scene and renderer-drawn overlays
+    int triangles = 0;
+    int opaque = 0;      // renderers drawn in each queue
+    int transparent = 0;
+};
+
+class Renderer : public System {
+public:
+    Renderer(Engine& e, const RendererDef& def);
+    ~Renderer() override;
+
+    // Opens the window and the GL 3.3 context (window backend). False, with the reason
+    // in `error`, when no display or no GL is available; the renderer then stays a null
+    // backend so the engine still runs.
+    bool Open(std::string* error = nullptr);
+
+    bool hasContext() const;
+    bool headless() const { return !hasContext(); }
+    Vec2 drawableSize() const;  // pixels (what engine.screenSize says)
+    Vec2 windowSize() const;    // logical window units
+    void* sdlWindow() const;    // SDL_Window*, null headless
+    void* glContext() const;    // SDL_GLContext, null headless
+
+    // The main camera: the first enabled Camera tagged "MainCamera", else the first.
+    Camera* mainCamera() const;
+    const RenderStats& stats() const { return stats_; }
+
+    // Reads window events: pointer, lifecycle, resize. Call once per frame before
+    // Engine::Step. Window backend only (no-op headless).
+    void PumpEvents();
+    // Raw SDL events (const SDL_Event*) for systems that want them (text input).
+    std::vector<std::function<void(const void* sdlEvent)>> onEvent;
+
+    // Asks for the next presented frame to be read back; fetch with TakeScreenshot.
+    void RequestScreenshot() { screenshotRequested_ = true; }
+    // Pixels of the last requested frame (RGBA, top row first); false when none.
+    bool TakeScreenshot(std::vector<uint8_t>& rgba, int& w, int& h);
+    // Writes the last requested frame as a PNG.
+    bool SaveScreenshot(const std::string& pngPath, std::string* error = nullptr);
+
+    // Scene look.
+    Color clearColor{0.62f, 0.80f, 0.93f, 1};
+    Color ambientColor{0.58f, 0.62f, 0.70f, 1};
+    bool blobShadows = true;
+
+    // System hooks.
+    void OnFrameBegin() override;
+    void OnAfterLateUpdate() override;
+    void OnRender() override;
+    void OnPresent() override;
+
+    struct Impl;
+
+private:
+    void UpdateScreenMaths();
+
+    Engine& engine_;
+    RendererDef def_;
+    RenderStats stats_;
+    std::unique_ptr<Impl> impl_;
+    bool screenshotRequested_ = false;
+    std::vector<uint8_t> shot_;
+    int shotW_ = 0, shotH_ = 0;
+};
+
+}  // namespace ink

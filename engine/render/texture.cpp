@@ -1,0 +1,101 @@
+#include "engine/render/texture.h"
+
+#include <cstring>
+
+#include "engine/core/engine.h"
+#include "engine/render/gl.h"
+#include "engine/scene/content_error.h"
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_FAILURE_USERMSG
+#include <stb/stb_image.h>
+
+namespace ink {
+
+Texture::~Texture() {
+    if (id_ && context_ && context_ == gl::CurrentContextToken()) {
+        GLuint id = id_;
+        glDeleteTextures(1, &id);
+    }
+}
+
+std::shared_ptr<Texture> Texture::FromPixels(int width, int height, const uint8_t* rgba) {
+    std::vector<uint8_t> px(size_t(width) * size_t(height) * 4);
+    if (rgba && !px.empty()) std::memcpy(px.data(), rgba, px.size());
+    return FromPixels(width, height, std::move(px));
+}
+
+std::shared_ptr<Texture> Texture::FromPixels(int width, int height, std::vector<uint8_t> rgba) {
+    auto t = std::make_shared<Texture>();
+    t->width = width;
+    t->height = height;
+    t->pixels = std::move(rgba);
+    t->pixels.resize(size_t(width) * size_t(height) * 4, 0);
+    return t;
+}
+
+std::shared_ptr<Texture> Texture::Solid(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+    uint8_t px[4] = {r, g, b, a};
+    auto t = FromPixels(1, 1, px);
+    t->mipmaps = false;
+    return t;
+}
+
+std::shared_ptr<Texture> Texture::LoadFile(const std::string& fullPath, const std::string& displayName) {
+    int w = 0, h = 0, n = 0;
+    stbi_uc* data = stbi_load(fullPath.c_str(), &w, &h, &n, 4);
+    const std::string& name = displayName.empty() ? fullPath : displayName;
+    if (!data) throw ContentError(name + ": cannot read image: " + stbi_failure_reason());
+    auto t = FromPixels(w, h, data);
+    stbi_image_free(data);
+    t->path = displayName;
+    return t;
+}
+
+unsigned Texture::glId() {
+    uintptr_t ctx = gl::CurrentContextToken();
+    if (!ctx) return 0;
+    if (ctx != context_) {  // made under another (or no) context: start again
+        id_ = 0;
+        dirty_ = true;
+    }
+    if (!dirty_ && id_) return id_;
+    if (!id_) {
+        GLuint id = 0;
+        glGenTextures(1, &id);
+        id_ = id;
+        context_ = ctx;
+    }
+    glBindTexture(GL_TEXTURE_2D, id_);
+    // GL puts the first row at v = 0; images are stored top row first, so flip.
+    std::vector<uint8_t> flipped(pixels.size());
+    size_t row = size_t(width) * 4;
+    for (int y = 0; y < height; ++y)
+        std::memcpy(flipped.data() + size_t(y) * row, pixels.data() + size_t(height - 1 - y) * row, row);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 flipped.empty() ? nullptr : flipped.data());
+    bool mips = mipmaps && width > 1 && height > 1;
+    if (mips) glGenerateMipmap(GL_TEXTURE_2D);
+    GLint mag = linearFilter ? GL_LINEAR : GL_NEAREST;
+    GLint min = linearFilter ? (mips ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR) : (mips ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);
+    GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    dirty_ = false;
+    return id_;
+}
+
+void Codec<AssetRef<Texture>>::Read(const Json& j, AssetRef<Texture>& v, ReadCtx& c) {
+    if (j.is_null()) { v = {}; return; }
+    ExpectType(j, j.is_string(), "an image path");
+    v.path = j.get<std::string>();
+    if (v.path.empty()) { v.ptr.reset(); return; }
+    if (!c.engine) throw FieldError("", "image \"" + v.path + "\" read without an engine");
+    RegisterRenderAssets(*c.engine);
+    v.ptr = c.engine->assets.Load<Texture>(v.path);
+}
+
+}  // namespace ink

@@ -1,0 +1,64 @@
+// An image asset: RGBA8 pixels kept on the CPU (so headless runs can read sizes and
+// pixels) and uploaded to GL lazily, the first time glId() is asked for while a GL
+// context is current. Load with engine.assets.Load<Texture>("sprites/x.png").
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/scene/template.h"
+
+namespace ink {
+
+class Engine;
+
+class Texture {
+public:
+    Texture() = default;
+    ~Texture();
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+
+    // A texture from RGBA8 pixels in memory, top row first (w*h*4 bytes).
+    static std::shared_ptr<Texture> FromPixels(int width, int height, const uint8_t* rgba);
+    static std::shared_ptr<Texture> FromPixels(int width, int height, std::vector<uint8_t> rgba);
+    // A 1x1 texture of one colour (default white: the "no texture" texture).
+    static std::shared_ptr<Texture> Solid(uint8_t r = 255, uint8_t g = 255, uint8_t b = 255, uint8_t a = 255);
+    // Decodes a PNG/JPEG/TGA/BMP file; throws ContentError naming the file.
+    static std::shared_ptr<Texture> LoadFile(const std::string& fullPath, const std::string& displayName = "");
+
+    int width = 0, height = 0;
+    std::vector<uint8_t> pixels;  // RGBA8, row 0 is the top of the image
+    std::string path;             // asset path, "" when made in memory
+    bool linearFilter = true;     // false: nearest (pixel art)
+    bool repeat = false;          // false: clamp to edge
+    bool mipmaps = true;
+
+    // The GL texture name, uploading first if needed; 0 when no context is current.
+    // Row 0 of `pixels` lands at texture coordinate v = 1 (images appear upright on
+    // geometry whose v runs upwards).
+    unsigned glId();
+    // Call after changing `pixels`, `width` or `height`: the next glId() re-uploads.
+    void MarkDirty() { dirty_ = true; }
+    Vec2 size() const { return {float(width), float(height)}; }
+
+private:
+    unsigned id_ = 0;
+    uintptr_t context_ = 0;  // the context id_ belongs to
+    bool dirty_ = true;
+};
+
+// Registers the loaders of the render assets (Texture, Mesh, Material) on `e`. The
+// renderer does it in both backends; asset fields of these types do it on first read.
+void RegisterRenderAssets(Engine& e);
+
+// Texture fields make sure the loaders exist before loading, so templates with
+// sprites load in engines that have no renderer (tools, tests).
+template <>
+struct Codec<AssetRef<Texture>> {
+    static void Read(const Json& j, AssetRef<Texture>& v, ReadCtx& c);
+    static Json Write(const AssetRef<Texture>& v, WriteCtx&) { return v.path.empty() ? Json(nullptr) : Json(v.path); }
+};
+
+}  // namespace ink
