@@ -35,6 +35,8 @@ struct ReadCtx {
     std::function<Object*(const std::string& path)> resolve;
     // Objects outside the tree, by token, when copying a live object.
     std::vector<Object*>* external = nullptr;
+    // Nested records ignore keys they do not declare (saves of other versions).
+    bool allowUnknown = false;
 };
 
 struct WriteCtx {
@@ -182,6 +184,7 @@ Json ToJson(const T& rec) {
 template <class T>
 void FromJson(const Json& j, T& rec) {
     ReadCtx ctx;
+    ctx.allowUnknown = true;
     ReadFields(RecordType<T>(), &rec, j, ctx, true);
     for (auto& d : ctx.deferred) d();
 }
@@ -307,7 +310,7 @@ template <class T>
 struct Codec<T, std::enable_if_t<std::is_class_v<T> && detail::HasDescribe<T>::value && !std::is_base_of_v<Component, T>>> {
     static void Read(const Json& j, T& v, ReadCtx& c) {
         ExpectType(j, j.is_object(), "an object");
-        ReadFields(RecordType<T>(), &v, j, c, false);
+        ReadFields(RecordType<T>(), &v, j, c, c.allowUnknown);
     }
     static Json Write(const T& v, WriteCtx& c) { return WriteFields(RecordType<T>(), &v, c); }
 };

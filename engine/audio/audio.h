@@ -1,0 +1,61 @@
+// The sound system: plays clips for AudioSource components on SDL_mixer, opened on
+// the first sound, or on a null backend (headless, or when no device opens) that
+// records what would have played. Also the device's vibration.
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/audio/audio_backend.h"
+#include "engine/core/system.h"
+
+namespace ink {
+
+class Engine;
+struct AudioClip;
+
+struct VibrationRecord {
+    int ms = 0;
+    double time = 0;
+    bool onDevice = false;  // a haptic device took it
+};
+
+class Audio : public System {
+public:
+    Audio(Engine& e, bool headless);
+    ~Audio() override;
+
+    // Voice ids are 0 when nothing started (no clip, or no free channel).
+    int Play(AudioClip& clip, float volume, bool loop, bool oneShot);
+    void Stop(int voice);
+    void SetVolume(int voice, float volume);
+    bool Playing(int voice) const;
+
+    // The device's standard vibration for `ms` milliseconds, through SDL haptics when
+    // a device offers it; recorded in every case.
+    void Vibrate(int ms = 400);
+
+    // Every sound started, in order (all backends), and every vibration asked for.
+    const std::vector<PlayRecord>& played() const { return played_; }
+    const std::vector<VibrationRecord>& vibrations() const { return vibrations_; }
+    void ClearRecords() { played_.clear(); vibrations_.clear(); }
+    // "null" or "sdl"; opens the device if that has not happened yet.
+    const char* backendName();
+
+private:
+    AudioBackend& Backend();
+    void* Haptic();
+
+    Engine& engine_;
+    bool headless_;
+    std::unique_ptr<AudioBackend> backend_;
+    std::vector<PlayRecord> played_;
+    std::vector<VibrationRecord> vibrations_;
+    void* haptic_ = nullptr;  // SDL_Haptic*
+    bool hapticTried_ = false;
+};
+
+// Adds the Audio system and the AudioClip loader.
+Audio& EnableAudio(Engine& e, bool headless);
+
+}  // namespace ink

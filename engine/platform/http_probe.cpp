@@ -1,0 +1,110 @@
+#include "engine/platform/http_probe.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <mutex>
+
+#include "engine/core/log.h"
+
+namespace ink {
+
+namespace {
+
+void GlobalInit() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+std::string Lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return s;
+}
+
+}  // namespace
+
+bool IsHttpUrl(const std::string& url) {
+    std::string head = Lower(url.substr(0, 8));
+    return (head.rfind("http://", 0) == 0 && url.size() > 7) || (head == "https://" && url.size() > 8);
+}
+
+HttpProbe::~HttpProbe() {
+    Cancel();
+    if (multi_) curl_multi_cleanup(static_cast<CURLM*>(multi_));
+}
+
+void HttpProbe::Cancel() {
+    if (!easy_) return;
+    curl_multi_remove_handle(static_cast<CURLM*>(multi_), static_cast<CURL*>(easy_));
+    curl_easy_cleanup(static_cast<CURL*>(easy_));
+    easy_ = nullptr;
+}
+
+void HttpProbe::Finish(bool ok, const std::string& error) {
+    done_ = true;
+    ok_ = ok;
+    error_ = error;
+    if (log_ && !ok)
+        log_->Info("probe: " + url_ + " answered no" + (error.empty() ? "" : " (" + error + ")") +
+                   (status_ ? " status " + std::to_string(status_) : ""));
+}
+
+void HttpProbe::Start(const std::string& url, float timeoutSeconds) {
+    Cancel();
+    url_ = url;
+    status_ = 0;
+    done_ = ok_ = false;
+    error_.clear();
+    if (!IsHttpUrl(url)) {
+        if (log_) log_->Warn("probe: refused \"" + url + "\": only http and https addresses are probed");
+        Finish(false, "not an http or https address");
+        return;
+    }
+    GlobalInit();
+    if (!multi_) multi_ = curl_multi_init();
+    CURL* e = curl_easy_init();
+    if (!multi_ || !e) {
+        if (e) curl_easy_cleanup(e);
+        Finish(false, "could not create a request");
+        return;
+    }
+    long ms = std::max(1L, long(timeoutSeconds * 1000.0f));
+    curl_easy_setopt(e, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(e, CURLOPT_NOBODY, 1L);  // HEAD
+    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, ms);
+    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, ms);
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_USERAGENT, "Inkway");
+    curl_multi_add_handle(static_cast<CURLM*>(multi_), e);
+    easy_ = e;
+    Poll();  // sends what can be sent without waiting
+}
+
+bool HttpProbe::Poll() {
+    if (!easy_) return done_;
+    CURLM* m = static_cast<CURLM*>(multi_);
+    int running = 0;
+    CURLMcode mc = curl_multi_perform(m, &running);
+    if (mc != CURLM_OK) {
+        Cancel();
+        Finish(false, curl_multi_strerror(mc));
+        return true;
+    }
+    int left = 0;
+    while (CURLMsg* msg = curl_multi_info_read(m, &left)) {
+        if (msg->msg != CURLMSG_DONE || msg->easy_handle != easy_) continue;
+        CURLcode rc = msg->data.result;
+        long code = 0;
+        curl_easy_getinfo(static_cast<CURL*>(easy_), CURLINFO_RESPONSE_CODE, &code);
+        status_ = code;
+        Cancel();
+        Finish(rc == CURLE_OK && code == 200, rc == CURLE_OK ? "" : curl_easy_strerror(rc));
+        return true;
+    }
+    return done_;
+}
+
+}  // namespace ink

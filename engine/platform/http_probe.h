@@ -1,0 +1,57 @@
+// An HTTP HEAD request with a time-out that runs in the background (libcurl's multi
+// interface) and is advanced by Poll() from the frame loop, never blocking it:
+//
+//   probe.Start(url, 3);
+//   co_await probe.Finished();   // polls once per frame
+//   bool online = probe.ok();
+#pragma once
+#include <string>
+
+#include "engine/routine/routine.h"
+
+namespace ink {
+
+class Log;
+
+class HttpProbe {
+public:
+    explicit HttpProbe(Log* log = nullptr) : log_(log) {}
+    ~HttpProbe();
+    HttpProbe(const HttpProbe&) = delete;
+    HttpProbe& operator=(const HttpProbe&) = delete;
+
+    // Starts a HEAD request and returns at once. Addresses other than http:// and
+    // https:// are refused: the probe is then done and not ok. A running request is
+    // abandoned first.
+    void Start(const std::string& url, float timeoutSeconds);
+    // Advances the request without waiting; true once it has finished.
+    bool Poll();
+    void Cancel();
+
+    bool running() const { return easy_ != nullptr; }
+    bool done() const { return done_; }
+    // True only for no network error, no HTTP error and status 200.
+    bool ok() const { return ok_; }
+    long status() const { return status_; }          // 0 when no answer came
+    const std::string& error() const { return error_; }  // "" when the transfer itself worked
+
+    // Waits in a routine until the request has finished, polling once per frame.
+    Wait Finished() {
+        return WaitUntil([this] { return Poll(); });
+    }
+
+private:
+    void Finish(bool ok, const std::string& error);
+
+    Log* log_;
+    void* multi_ = nullptr;  // CURLM*
+    void* easy_ = nullptr;   // CURL*
+    std::string url_, error_;
+    long status_ = 0;
+    bool done_ = false, ok_ = false;
+};
+
+// True for addresses the probe accepts (http:// or https://, any case of the scheme).
+bool IsHttpUrl(const std::string& url);
+
+}  // namespace ink

@@ -1,0 +1,255 @@
+#include "engine/platform/settings.h"
+
+#include <SDL.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+
+#include "engine/core/log.h"
+
+namespace fs = std::filesystem;
+
+namespace ink {
+
+// The open connection and its prepared statements (prepared once, reused per call).
+struct Settings::Db {
+    sqlite3* db = nullptr;
+    sqlite3_stmt* get = nullptr;
+    sqlite3_stmt* set = nullptr;
+    sqlite3_stmt* del = nullptr;
+
+    ~Db() {
+        for (auto* s : {get, set, del}) sqlite3_finalize(s);
+        if (db) sqlite3_close_v2(db);
+    }
+    std::string Error() const { return db ? sqlite3_errmsg(db) : "out of memory"; }
+    bool Exec(const char* sql, std::string& error) {
+        char* msg = nullptr;
+        if (sqlite3_exec(db, sql, nullptr, nullptr, &msg) == SQLITE_OK) return true;
+        error = msg ? msg : Error();
+        sqlite3_free(msg);
+        return false;
+    }
+};
+
+namespace {
+
+// Resets a statement on scope exit so that it never holds a read lock between calls.
+struct StmtScope {
+    sqlite3_stmt* s;
+    ~StmtScope() {
+        sqlite3_reset(s);
+        sqlite3_clear_bindings(s);
+    }
+};
+
+bool IsDamage(int rc) {
+    rc &= 0xff;
+    return rc == SQLITE_CORRUPT || rc == SQLITE_NOTADB;
+}
+
+std::string Timestamp() {
+    std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
+    return buf;
+}
+
+}  // namespace
+
+Settings::Settings(Log& log) : log_(log) {}
+Settings::~Settings() { Close(); }
+
+bool Settings::isOpen() const { return db_ != nullptr; }
+
+void Settings::Close() {
+    if (!db_) return;
+    Flush();
+    db_.reset();
+}
+
+bool Settings::OpenFile(const std::string& file, std::string& error) {
+    auto d = std::make_unique<Db>();
+    int rc = sqlite3_open_v2(file.c_str(), &d->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        error = d->Error();
+        return false;
+    }
+    sqlite3_busy_timeout(d->db, 2000);
+    // sqlite only looks at the file when first asked; the integrity check makes a
+    // damaged file show itself now rather than in the middle of play.
+    const char* setup =
+        "PRAGMA journal_mode=WAL;"
+        "PRAGMA synchronous=FULL;"
+        "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value NOT NULL);";
+    if (!d->Exec(setup, error)) return false;
+    sqlite3_stmt* check = nullptr;
+    if (sqlite3_prepare_v2(d->db, "PRAGMA quick_check", -1, &check, nullptr) != SQLITE_OK) {
+        error = d->Error();
+        return false;
+    }
+    std::string verdict;
+    while ((rc = sqlite3_step(check)) == SQLITE_ROW) {
+        const char* row = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+        if (verdict.empty() && row) verdict = row;
+    }
+    sqlite3_finalize(check);
+    if (rc != SQLITE_DONE) {
+        error = d->Error();
+        return false;
+    }
+    if (verdict != "ok") {
+        error = "integrity check: " + verdict;
+        return false;
+    }
+    auto prep = [&](const char* sql, sqlite3_stmt** out) {
+        if (sqlite3_prepare_v3(d->db, sql, -1, SQLITE_PREPARE_PERSISTENT, out, nullptr) == SQLITE_OK) return true;
+        error = d->Error();
+        return false;
+    };
+    if (!prep("SELECT value FROM prefs WHERE key = ?1", &d->get) ||
+        !prep("INSERT INTO prefs(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value", &d->set) ||
+        !prep("DELETE FROM prefs WHERE key = ?1", &d->del))
+        return false;
+    db_ = std::move(d);
+    return true;
+}
+
+bool Settings::MoveAside(const std::string& why) {
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(path_, ec))) return true;
+    std::string base = path_ + ".broken-" + Timestamp();
+    std::string dest = base;
+    for (int n = 1; fs::exists(fs::symlink_status(dest, ec)); ++n) dest = base + "-" + std::to_string(n);
+    fs::rename(path_, dest, ec);
+    if (ec) {
+        log_.Error("settings: " + path_ + " is unusable (" + why + ") and could not be moved aside: " + ec.message());
+        return false;
+    }
+    // The journal belongs to the damaged file; keep it beside it for inspection.
+    for (const char* suffix : {"-wal", "-shm"}) {
+        std::error_code ec2;
+        if (fs::exists(path_ + suffix, ec2)) fs::rename(path_ + suffix, dest + suffix, ec2);
+    }
+    movedAside_ = dest;
+    log_.Warn("settings: " + path_ + " could not be used (" + why + "); moved aside to " + dest +
+              " and started a fresh store");
+    return true;
+}
+
+bool Settings::Recover(const std::string& why) {
+    db_.reset();
+    std::string error;
+    if (MoveAside(why) && OpenFile(path_, error)) return true;
+    if (!error.empty()) log_.Error("settings: could not make a fresh " + path_ + ": " + error);
+    // Keep the player going: this run's settings live in memory only.
+    inMemory_ = true;
+    std::string memError;
+    if (!OpenFile(":memory:", memError)) log_.Error("settings: no store at all: " + memError);
+    log_.Error("settings: values are kept in memory for this run only");
+    return false;
+}
+
+bool Settings::Open(const std::string& dataDir) {
+    Close();
+    inMemory_ = false;
+    movedAside_.clear();
+    dir_ = dataDir.empty() ? "." : dataDir;
+    std::error_code ec;
+    fs::create_directories(dir_, ec);
+    if (ec) log_.Warn("settings: could not create the data folder " + dir_ + ": " + ec.message());
+    path_ = (fs::path(dir_) / kFileName).string();
+    std::string error;
+    if (OpenFile(path_, error)) return true;
+    return Recover(error);
+}
+
+std::string Settings::GetString(const std::string& key, const std::string& def) const {
+    if (!db_) return def;
+    sqlite3_stmt* s = db_->get;
+    StmtScope scope{s};
+    sqlite3_bind_text(s, 1, key.data(), int(key.size()), SQLITE_STATIC);
+    if (sqlite3_step(s) != SQLITE_ROW || sqlite3_column_type(s, 0) != SQLITE_TEXT) return def;
+    const char* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+    return std::string(text, size_t(sqlite3_column_bytes(s, 0)));
+}
+
+int64_t Settings::GetInt(const std::string& key, int64_t def) const {
+    if (!db_) return def;
+    sqlite3_stmt* s = db_->get;
+    StmtScope scope{s};
+    sqlite3_bind_text(s, 1, key.data(), int(key.size()), SQLITE_STATIC);
+    if (sqlite3_step(s) != SQLITE_ROW || sqlite3_column_type(s, 0) != SQLITE_INTEGER) return def;
+    return sqlite3_column_int64(s, 0);
+}
+
+bool Settings::HasKey(const std::string& key) const {
+    if (!db_) return false;
+    sqlite3_stmt* s = db_->get;
+    StmtScope scope{s};
+    sqlite3_bind_text(s, 1, key.data(), int(key.size()), SQLITE_STATIC);
+    return sqlite3_step(s) == SQLITE_ROW;
+}
+
+template <class Bind>
+bool Settings::Write(const char* what, const std::string& key, Bind bind) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (!db_) return false;
+        // One statement outside any open transaction is one transaction of its own.
+        sqlite3_stmt* s = std::string_view(what) == "delete" ? db_->del : db_->set;
+        int rc;
+        {
+            StmtScope scope{s};
+            sqlite3_bind_text(s, 1, key.data(), int(key.size()), SQLITE_STATIC);
+            bind(s);
+            rc = sqlite3_step(s);
+        }
+        if (rc == SQLITE_DONE) return true;
+        std::string error = db_->Error();
+        if (attempt == 0 && IsDamage(rc) && !inMemory_) {
+            Recover(error);  // fresh file, or memory if even that failed; then try again
+            continue;
+        }
+        std::string msg = "settings: could not ";
+        msg.append(what).append(" \"").append(key).append("\": ").append(error);
+        log_.Error(msg);
+        return false;
+    }
+    return false;
+}
+
+bool Settings::SetString(const std::string& key, const std::string& value) {
+    return Write("store", key, [&](sqlite3_stmt* s) { sqlite3_bind_text(s, 2, value.data(), int(value.size()), SQLITE_STATIC); });
+}
+
+bool Settings::SetInt(const std::string& key, int64_t value) {
+    return Write("store", key, [&](sqlite3_stmt* s) { sqlite3_bind_int64(s, 2, value); });
+}
+
+bool Settings::DeleteKey(const std::string& key) {
+    return Write("delete", key, [](sqlite3_stmt*) {});
+}
+
+void Settings::Flush() {
+    if (!db_ || inMemory_) return;
+    int rc = sqlite3_wal_checkpoint_v2(db_->db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    if (rc != SQLITE_OK && rc != SQLITE_BUSY) log_.Warn("settings: checkpoint of " + path_ + " failed: " + db_->Error());
+}
+
+std::string ResolveDataDir(const std::string& cliValue) {
+    if (!cliValue.empty()) return cliValue;
+    if (const char* env = std::getenv("INKWAY_DATA_DIR"); env && *env) return env;
+    std::string out;
+    if (char* pref = SDL_GetPrefPath("Inkway", "Inkway")) {
+        out = pref;
+        SDL_free(pref);
+    }
+    return out;
+}
+
+}  // namespace ink
