@@ -1,0 +1,30 @@
+#include "game/core/utils.h"
+
+#include <unordered_map>
+
+namespace inkway::util {
+
+int PropertyToID(const std::string& name) {
+    // A function-local table, so ids asked for by other static initialisers are safe.
+    static std::unordered_map<std::string, int> ids;
+    auto [it, added] = ids.try_emplace(name, int(ids.size()) + 1);
+    return it->second;
+}
+
+const int Utils::SHADER_COLOR = PropertyToID("_BaseColor");
+const int Utils::SHADER_BASE_MAP = PropertyToID("_BaseMap");
+
+ink::Vec2 Utils::FixedScaleSize(ink::Vec2 spriteSize, ink::Vec2 size) {
+    ink::Vec2 r = spriteSize;
+    if (size.x < r.x) {
+        r.y = size.x * r.y / r.x;
+        r.x = size.x;
+    }
+    if (size.y < r.y) {
+        r.x = size.y * r.x / r.y;
+        r.y = size.y;
+    }
+    return r;
+}
+
+}  // namespace inkway::util
