@@ -1,0 +1,722 @@
+#include "engine/physics/physics_world.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <tuple>
+
+#include "engine/core/engine.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/scene/object.h"
+
+namespace ink {
+
+INK_REGISTER(Rigidbody)
+
+// What a Bullet collision object stands for; its user pointer.
+struct Node {
+    ColliderState* col = nullptr;  // a collider of its own
+    BodyState* body = nullptr;     // or a rigid body with its solid colliders
+    Rigidbody* owner = nullptr;    // the body that moves it, if any
+    bool trigger = false;
+    bool dynamic = false;
+    bool moved = false;  // moved by the game at least once since it was added
+};
+
+struct ColliderState {
+    Collider* c = nullptr;
+    Node node;
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btCollisionObject> object;  // when not part of a body
+    BodyState* body = nullptr;                  // when part of one
+    Collider::ShapeKey key{};
+    Vec3 scale{1, 1, 1};
+    bool trigger = false;
+    uint64_t version = 0;
+};
+
+struct BodyState {
+    Rigidbody* rb = nullptr;
+    Node node;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btRigidBody> body;
+    std::vector<Collider*> parts;  // compound children, in order
+    uint64_t version = 0;
+    // Settings as applied, to notice changes.
+    float mass = 0, drag = 0, angularDrag = 0;
+    bool kinematic = false, gravity = true;
+    AxisLock freezePosition, freezeRotation;
+    Vec3 scale{1, 1, 1};
+};
+
+namespace {
+
+btVector3 Bt(Vec3 v) { return {v.x, v.y, v.z}; }
+Vec3 In(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+btQuaternion Bt(Quat q) { return {q.x, q.y, q.z, q.w}; }
+Quat In(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+btTransform Bt(Vec3 p, Quat q) { return btTransform(Bt(q.Normalized()), Bt(p)); }
+Vec3 Abs(Vec3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
+bool Near(Vec3 a, Vec3 b) { return (a - b).SqrMagnitude() < 1e-10f; }
+
+constexpr int kGroup = 1;
+constexpr int kAll = -1;
+constexpr float kTouch = 1e-3f;      // contact points this close count as touching
+constexpr float kFarRay = 1e5f;      // an "infinite" ray's length
+
+Node* NodeOf(const btCollisionObject* o) { return o ? static_cast<Node*>(o->getUserPointer()) : nullptr; }
+
+// Which collider a contact or hit on `n` belongs to; `child` is the compound index.
+Collider* ColliderOf(const Node* n, int child) {
+    if (!n) return nullptr;
+    if (n->col) return n->col->c;
+    if (n->body && !n->body->parts.empty())
+        return n->body->parts[child >= 0 && size_t(child) < n->body->parts.size() ? size_t(child) : 0];
+    return nullptr;
+}
+
+// Pairs that Bullet leaves alone by default (kinematic or static against a static
+// trigger) are the game's pickups and areas, so triggers decide for themselves.
+struct Dispatcher : btCollisionDispatcher {
+    using btCollisionDispatcher::btCollisionDispatcher;
+    bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
+        const Node* na = NodeOf(a);
+        const Node* nb = NodeOf(b);
+        if (!na || !nb) return btCollisionDispatcher::needsCollision(a, b);
+        if (na->owner && na->owner == nb->owner) return false;
+        if (na->trigger || nb->trigger) return na->owner || nb->owner || na->moved || nb->moved;
+        return na->dynamic || nb->dynamic;
+    }
+};
+
+bool Accept(const btCollisionObject* o, uint32_t mask, bool triggers) {
+    const Node* n = NodeOf(o);
+    if (!n) return false;
+    if (!triggers && n->trigger) return false;
+    const Collider* c = ColliderOf(n, 0);
+    if (!c) return false;
+    int layer = c->object().layer;
+    return layer >= 0 && layer < 32 && (mask & (1u << layer));
+}
+
+struct ClosestRay : btCollisionWorld::ClosestRayResultCallback {
+    uint32_t mask;
+    bool triggers;
+    int child = -1;
+    ClosestRay(const btVector3& a, const btVector3& b, uint32_t m, bool t)
+        : ClosestRayResultCallback(a, b), mask(m), triggers(t) {}
+    bool needsCollision(btBroadphaseProxy* p) const override {
+        return Accept(static_cast<const btCollisionObject*>(p->m_clientObject), mask, triggers);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+        child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        return ClosestRayResultCallback::addSingleResult(r, normalInWorld);
+    }
+};
+
+struct AllRay : btCollisionWorld::RayResultCallback {
+    btVector3 from, to;
+    uint32_t mask;
+    bool triggers;
+    std::vector<RaycastHit> hits;
+    AllRay(const btVector3& a, const btVector3& b, uint32_t m, bool t) : from(a), to(b), mask(m), triggers(t) {}
+    bool needsCollision(btBroadphaseProxy* p) const override {
+        return Accept(static_cast<const btCollisionObject*>(p->m_clientObject), mask, triggers);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+        m_collisionObject = r.m_collisionObject;
+        int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        RaycastHit h;
+        h.collider = ColliderOf(NodeOf(r.m_collisionObject), child);
+        btVector3 n = normalInWorld ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        h.normal = In(n.normalized());
+        h.point = In(from.lerp(to, r.m_hitFraction));
+        h.distance = float(r.m_hitFraction * (to - from).length());
+        hits.push_back(h);
+        return m_closestHitFraction;  // keep looking
+    }
+};
+
+struct SphereOverlap : btCollisionWorld::ContactResultCallback {
+    const btCollisionObject* query;
+    uint32_t mask;
+    bool triggers;
+    std::vector<Collider*> found;
+    SphereOverlap(const btCollisionObject* q, uint32_t m, bool t) : query(q), mask(m), triggers(t) {}
+    bool needsCollision(btBroadphaseProxy* p) const override {
+        return Accept(static_cast<const btCollisionObject*>(p->m_clientObject), mask, triggers);
+    }
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int i0,
+                             const btCollisionObjectWrapper* w1, int, int i1) override {
+        if (cp.getDistance() > kTouch) return 0;
+        bool first = w0->getCollisionObject() == query;
+        const btCollisionObject* other = first ? w1->getCollisionObject() : w0->getCollisionObject();
+        if (Collider* c = ColliderOf(NodeOf(other), first ? i1 : i0)) found.push_back(c);
+        return 0;
+    }
+};
+
+using PairKey = std::tuple<uint64_t, uint64_t, bool>;  // serials (low first), trigger
+
+struct PairEvent {
+    Weak<Collider> a, b;
+    bool trigger = false;
+    Vec3 point, normalOnB;  // normal points from b toward a
+    Vec3 velA, velB;
+};
+
+Vec3 VelocityOf(const Node* n) {
+    if (n && n->body && n->body->body) return In(n->body->body->getLinearVelocity());
+    return {};
+}
+
+// Components are told even when disabled (so a disabled script can wake on a touch).
+template <class F>
+void Tell(Object& o, F&& f) {
+    std::vector<Weak<Component>> list;
+    for (auto& c : o.components()) list.emplace_back(c.get());
+    for (auto& w : list)
+        if (Component* c = w.get(); c && !c->destroyed()) f(*c);
+}
+
+}  // namespace
+
+struct PhysicsWorld::Impl {
+    btDefaultCollisionConfiguration config;
+    Dispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+
+    std::vector<Collider*> colliders;  // registered
+    std::vector<Rigidbody*> bodies;
+    std::vector<Weak<Object>> dirty;
+    std::set<PairKey> lastPairs;
+    std::vector<PairEvent> events;
+    uint64_t nextSerial = 0;
+    float lastDt = 1.0f / 50.0f;
+
+    btSphereShape querySphere{1};
+    btCollisionObject queryObject;
+
+    Impl() {
+        queryObject.setCollisionShape(&querySphere);
+        world.getDispatchInfo().m_allowedCcdPenetration = 0.0001f;
+    }
+    ~Impl() {
+        // Components outlive nothing here in normal teardown; detach what is left.
+        for (int i = world.getNumCollisionObjects() - 1; i >= 0; --i)
+            world.removeCollisionObject(world.getCollisionObjectArray()[i]);
+        for (auto* c : colliders) { delete c->state_; c->state_ = nullptr; }
+        for (auto* b : bodies) { delete b->state_; b->state_ = nullptr; }
+    }
+
+    static Rigidbody* OwnBody(const Object& o) {
+        for (auto* b : o.GetComponents<Rigidbody>())
+            if (b->state_) return b;
+        return nullptr;
+    }
+    static Rigidbody* OwnerOf(const Object& o) {
+        for (const Transform* t = &o.transform(); t; t = t->parent())
+            if (Rigidbody* b = OwnBody(t->object())) return b;
+        return nullptr;
+    }
+
+    void MarkTree(Object& o) {
+        dirty.emplace_back(&o);
+        for (auto* c : o.transform().children()) MarkTree(c->object());
+    }
+
+    void RemoveStandalone(ColliderState& s) {
+        if (s.object) {
+            world.removeCollisionObject(s.object.get());
+            s.object.reset();
+        }
+    }
+
+    // Takes the body out of the world and drops its Bullet objects, keeping its motion.
+    void DropBody(BodyState& b) {
+        if (b.body) {
+            if (!b.kinematic) {
+                b.rb->velocity_ = In(b.body->getLinearVelocity());
+                b.rb->angularVelocity_ = In(b.body->getAngularVelocity());
+            }
+            world.removeRigidBody(b.body.get());
+            b.body.reset();
+        }
+        b.compound.reset();
+        for (auto* c : b.parts)
+            if (c->state_) c->state_->body = nullptr;
+        b.parts.clear();
+    }
+
+    void Flush() {
+        if (dirty.empty()) return;
+        auto list = std::move(dirty);
+        dirty.clear();
+        std::set<Object*> done;
+        for (auto& w : list)
+            if (Object* o = w.get(); o && done.insert(o).second) Rebuild(*o);
+    }
+
+    void Rebuild(Object& o) {
+        Rigidbody* rb = OwnBody(o);
+        std::vector<Collider*> cols;
+        for (auto* c : o.GetComponents<Collider>())
+            if (c->state_) cols.push_back(c);
+        for (auto* c : cols) RemoveStandalone(*c->state_);
+        if (rb) DropBody(*rb->state_);
+        Transform& t = o.transform();
+        Vec3 scale = Abs(t.lossyScale());
+
+        if (rb) {
+            BodyState& b = *rb->state_;
+            b.compound = std::make_unique<btCompoundShape>(true, 0);
+            for (auto* c : cols) {
+                ColliderState& s = *c->state_;
+                if (c->isTrigger) continue;
+                BuildShape(s, scale, true);
+                b.compound->addChildShape(btTransform(btQuaternion::getIdentity(), Bt(c->center * scale)), s.shape.get());
+                s.body = &b;
+                b.parts.push_back(c);
+            }
+            b.kinematic = rb->isKinematic;
+            b.mass = rb->mass;
+            b.gravity = rb->useGravity;
+            b.drag = rb->drag;
+            b.angularDrag = rb->angularDrag;
+            b.freezePosition = rb->freezePosition;
+            b.freezeRotation = rb->freezeRotation;
+            b.scale = scale;
+            float mass = b.kinematic ? 0.0f : std::max(rb->mass, 1e-4f);
+            btVector3 inertia(0, 0, 0);
+            if (mass > 0 && !b.parts.empty()) b.compound->calculateLocalInertia(mass, inertia);
+            btRigidBody::btRigidBodyConstructionInfo ci(mass, nullptr, b.compound.get(), inertia);
+            ci.m_startWorldTransform = Bt(t.position(), t.rotation());
+            ci.m_linearDamping = std::clamp(rb->drag, 0.0f, 1.0f);
+            ci.m_angularDamping = std::clamp(rb->angularDrag, 0.0f, 1.0f);
+            b.body = std::make_unique<btRigidBody>(ci);
+            btRigidBody& body = *b.body;
+            body.setActivationState(DISABLE_DEACTIVATION);
+            if (b.kinematic) body.setCollisionFlags(body.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+            b.node = {};
+            b.node.body = &b;
+            b.node.owner = rb;
+            b.node.dynamic = !b.kinematic;
+            body.setUserPointer(&b.node);
+            world.addRigidBody(&body, kGroup, b.parts.empty() ? 0 : kAll);
+            if (!b.gravity) {
+                body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+                body.setGravity(btVector3(0, 0, 0));
+            }
+            auto lock = [](const AxisLock& l) { return btVector3(l.x ? 0 : 1, l.y ? 0 : 1, l.z ? 0 : 1); };
+            body.setLinearFactor(lock(b.freezePosition));
+            body.setAngularFactor(lock(b.freezeRotation));
+            if (!b.kinematic) {
+                body.setLinearVelocity(Bt(rb->velocity_));
+                body.setAngularVelocity(Bt(rb->angularVelocity_));
+            }
+            b.version = t.version();
+        }
+        for (auto* c : cols) {
+            ColliderState& s = *c->state_;
+            s.trigger = c->isTrigger;
+            s.key = c->shapeKey();
+            if (s.body) continue;
+            BuildShape(s, scale, false);
+            s.object = std::make_unique<btCollisionObject>();
+            btCollisionObject& obj = *s.object;
+            obj.setCollisionShape(s.shape.get());
+            int flags = btCollisionObject::CF_STATIC_OBJECT;
+            if (c->isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+            obj.setCollisionFlags(flags);
+            obj.setWorldTransform(Bt(c->worldCenter(), t.rotation()));
+            bool moved = s.node.moved;
+            s.node = {};
+            s.node.col = &s;
+            s.node.owner = OwnerOf(o);
+            s.node.trigger = c->isTrigger;
+            s.node.moved = moved;
+            obj.setUserPointer(&s.node);
+            world.addCollisionObject(&obj, kGroup, kAll);
+            s.version = t.version();
+        }
+    }
+
+    void BuildShape(ColliderState& s, Vec3 scale, bool inBody) {
+        s.shape.reset(s.c->CreateShape(scale, inBody));
+        s.shape->setUserPointer(&s);
+        s.scale = scale;
+    }
+
+    // Settings and shapes changed by the game since the last step.
+    void NoticeChanges() {
+        for (auto* rb : bodies) {
+            BodyState& b = *rb->state_;
+            if (b.kinematic != rb->isKinematic || b.mass != rb->mass || b.gravity != rb->useGravity ||
+                b.drag != rb->drag || b.angularDrag != rb->angularDrag || !(b.freezePosition == rb->freezePosition) ||
+                !(b.freezeRotation == rb->freezeRotation))
+                dirty.emplace_back(&rb->object());
+            else if (b.version != rb->transform().version() && !Near(Abs(rb->transform().lossyScale()), b.scale))
+                dirty.emplace_back(&rb->object());
+        }
+        for (auto* c : colliders) {
+            ColliderState& s = *c->state_;
+            if (s.trigger != c->isTrigger || s.key != c->shapeKey()) dirty.emplace_back(&c->object());
+            else if (s.object && s.version != c->transform().version() && !Near(c->worldScale(), s.scale))
+                dirty.emplace_back(&c->object());
+        }
+        Flush();
+    }
+
+    // Colliders and bodies whose objects the game moved since they were last synced.
+    void CarryMoved() {
+        for (auto* c : colliders) {
+            ColliderState& s = *c->state_;
+            if (!s.object) continue;
+            uint64_t v = c->transform().version();
+            if (v == s.version) continue;
+            s.version = v;
+            s.object->setWorldTransform(Bt(c->worldCenter(), c->transform().rotation()));
+            s.node.moved = true;
+            world.updateSingleAabb(s.object.get());
+        }
+        for (auto* rb : bodies) {
+            BodyState& b = *rb->state_;
+            uint64_t v = rb->transform().version();
+            if (!b.body || v == b.version) continue;
+            b.version = v;
+            btTransform x = Bt(rb->transform().position(), rb->transform().rotation());
+            b.body->setWorldTransform(x);
+            if (!b.kinematic) b.body->setInterpolationWorldTransform(x);
+            world.updateSingleAabb(b.body.get());
+        }
+    }
+
+    void ApplyQueued(float dt) {
+        for (auto* rb : bodies) {
+            BodyState& b = *rb->state_;
+            if (!b.body) continue;
+            btRigidBody& body = *b.body;
+            btTransform x = body.getWorldTransform();
+            if (rb->hasRotateTarget_) x.setRotation(Bt(rb->rotateTarget_.Normalized()));
+            if (rb->hasMoveTarget_) {
+                if (b.kinematic) x.setOrigin(Bt(rb->moveTarget_));
+                else body.setLinearVelocity(Bt((rb->moveTarget_ - In(x.getOrigin())) / dt));
+            }
+            if (rb->hasMoveTarget_ || rb->hasRotateTarget_) body.setWorldTransform(x);
+            rb->hasMoveTarget_ = rb->hasRotateTarget_ = false;
+            if (!b.kinematic) {
+                if (rb->pendingForce_.SqrMagnitude() > 0) body.applyCentralForce(Bt(rb->pendingForce_));
+                if (rb->pendingDeltaV_.SqrMagnitude() > 0)
+                    body.setLinearVelocity(body.getLinearVelocity() + Bt(rb->pendingDeltaV_) * body.getLinearFactor());
+            }
+            rb->pendingForce_ = rb->pendingDeltaV_ = {};
+        }
+    }
+
+    void WriteBack() {
+        for (auto* rb : bodies) {
+            BodyState& b = *rb->state_;
+            if (!b.body) continue;
+            const btTransform& x = b.body->getWorldTransform();
+            Transform& t = rb->transform();
+            Vec3 p = In(x.getOrigin());
+            Quat q = In(x.getRotation());
+            if (!Near(p, t.position()) || Quat::Angle(q, t.rotation()) > 1e-4f) t.SetPositionAndRotation(p, q);
+            b.version = t.version();
+        }
+    }
+
+    void CollectPairs() {
+        std::set<PairKey> now;
+        std::vector<std::pair<PairKey, PairEvent>> fresh;
+        int n = dispatcher.getNumManifolds();
+        for (int i = 0; i < n; ++i) {
+            btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+            const Node* na = NodeOf(m->getBody0());
+            const Node* nb = NodeOf(m->getBody1());
+            if (!na || !nb) continue;
+            for (int k = 0; k < m->getNumContacts(); ++k) {
+                const btManifoldPoint& pt = m->getContactPoint(k);
+                if (pt.getDistance() > kTouch) continue;
+                Collider* ca = ColliderOf(na, na->body ? pt.m_index0 : -1);
+                Collider* cb = ColliderOf(nb, nb->body ? pt.m_index1 : -1);
+                if (!ca || !cb) continue;
+                bool trig = na->trigger || nb->trigger;
+                bool swap = ca->serial_ > cb->serial_;
+                PairKey key{swap ? cb->serial_ : ca->serial_, swap ? ca->serial_ : cb->serial_, trig};
+                if (!now.insert(key).second || lastPairs.count(key)) continue;
+                PairEvent e;
+                e.a = ca;
+                e.b = cb;
+                e.trigger = trig;
+                e.point = In(pt.getPositionWorldOnB());
+                e.normalOnB = In(pt.m_normalWorldOnB);
+                e.velA = VelocityOf(na);
+                e.velB = VelocityOf(nb);
+                fresh.emplace_back(key, e);
+            }
+        }
+        std::sort(fresh.begin(), fresh.end(), [](auto& x, auto& y) { return x.first < y.first; });
+        for (auto& [k, e] : fresh) events.push_back(std::move(e));
+        lastPairs = std::move(now);
+    }
+
+    void ForgetPairs(uint64_t serial) {
+        std::erase_if(lastPairs, [serial](const PairKey& k) { return std::get<0>(k) == serial || std::get<1>(k) == serial; });
+    }
+};
+
+// ---- PhysicsWorld ----------------------------------------------------------
+
+PhysicsWorld::PhysicsWorld(Engine& e) : e_(e), impl_(std::make_unique<Impl>()) {
+    order = -100;  // before other systems in each phase
+    impl_->world.setGravity(Bt(gravity_));
+}
+
+PhysicsWorld::~PhysicsWorld() = default;
+
+PhysicsWorld& PhysicsWorld::Of(Engine& e) {
+    if (auto* w = e.GetSystem<PhysicsWorld>()) return *w;
+    return *e.AddSystem(std::make_unique<PhysicsWorld>(e));
+}
+
+void PhysicsWorld::SetGravity(Vec3 g) {
+    gravity_ = g;
+    impl_->world.setGravity(Bt(g));
+    for (auto* rb : impl_->bodies)
+        if (rb->state_->body && !rb->useGravity) rb->state_->body->setGravity(btVector3(0, 0, 0));
+}
+
+uint32_t PhysicsWorld::defaultRaycastLayers() const {
+    int ignore = e_.NameToLayer("Ignore Raycast");
+    return ignore < 0 ? kAllLayers : ~(1u << ignore);
+}
+
+btDiscreteDynamicsWorld* PhysicsWorld::bulletWorld() const { return &impl_->world; }
+int PhysicsWorld::colliderCount() const { return int(impl_->colliders.size()); }
+
+void PhysicsWorld::SyncTransforms() {
+    impl_->NoticeChanges();
+    impl_->CarryMoved();
+}
+
+void PhysicsWorld::MarkDirty(Object& o) { impl_->dirty.emplace_back(&o); }
+
+void PhysicsWorld::Register(Collider* c) {
+    if (c->state_) return;
+    if (!c->serial_) c->serial_ = ++impl_->nextSerial;
+    c->state_ = new ColliderState();
+    c->state_->c = c;
+    impl_->colliders.push_back(c);
+    impl_->dirty.emplace_back(&c->object());
+}
+
+void PhysicsWorld::Unregister(Collider* c) { Forget(c); }
+
+void PhysicsWorld::Forget(Collider* c) {
+    ColliderState* s = c->state_;
+    if (!s) return;
+    if (s->body) {
+        impl_->DropBody(*s->body);
+        impl_->dirty.emplace_back(&c->object());
+    }
+    impl_->RemoveStandalone(*s);
+    delete s;
+    c->state_ = nullptr;
+    std::erase(impl_->colliders, c);
+    impl_->ForgetPairs(c->serial_);
+}
+
+void PhysicsWorld::Register(Rigidbody* b) {
+    if (b->state_) return;
+    b->state_ = new BodyState();
+    b->state_->rb = b;
+    impl_->bodies.push_back(b);
+    impl_->MarkTree(b->object());
+}
+
+void PhysicsWorld::Unregister(Rigidbody* b) { Forget(b); }
+
+void PhysicsWorld::Forget(Rigidbody* b) {
+    BodyState* s = b->state_;
+    if (!s) return;
+    impl_->DropBody(*s);
+    delete s;
+    b->state_ = nullptr;
+    std::erase(impl_->bodies, b);
+    impl_->MarkTree(b->object());
+}
+
+void PhysicsWorld::OnPhysicsStep(float dt) {
+    if (dt <= 0) return;
+    Impl& m = *impl_;
+    m.lastDt = dt;
+    m.NoticeChanges();
+    m.CarryMoved();
+    m.ApplyQueued(dt);
+    m.world.stepSimulation(dt, 0);
+    m.WriteBack();
+    m.CarryMoved();  // colliders riding on moved bodies, for the queries that follow
+    m.CollectPairs();
+}
+
+void PhysicsWorld::OnAfterFixedHooks() {
+    auto events = std::move(impl_->events);
+    impl_->events.clear();
+    for (auto& e : events) {
+        Collider* a = e.a.get();
+        Collider* b = e.b.get();
+        if (!a || !b || a->destroyed() || b->destroyed()) continue;
+        Object& oa = a->object();
+        Object& ob = b->object();
+        if (e.trigger) {
+            Weak<Collider> wb = b, wa = a;
+            Tell(oa, [&](Component& c) { if (wb) c.OnTriggerEnter(*wb.get()); });
+            Tell(ob, [&](Component& c) { if (wa) c.OnTriggerEnter(*wa.get()); });
+            continue;
+        }
+        Collision ca{b, b->attachedRigidbody(), &ob, e.point, e.normalOnB, e.velB - e.velA};
+        Collision cb{a, a->attachedRigidbody(), &oa, e.point, -e.normalOnB, e.velA - e.velB};
+        Tell(oa, [&](Component& c) { c.OnCollisionEnter(ca); });
+        Tell(ob, [&](Component& c) { c.OnCollisionEnter(cb); });
+    }
+}
+
+void PhysicsWorld::OnFrameBegin() {
+    if (!e_.input.pressed || !e_.screenToRay) return;
+    Ray r;
+    if (!e_.screenToRay(e_.input.position, r)) return;
+    RaycastHit hit;
+    if (!Raycast(r.origin, r.direction, kInfinity, defaultRaycastLayers(), hit)) return;
+    Tell(hit.collider->object(), [](Component& c) { c.OnPointerDown(); });
+}
+
+bool PhysicsWorld::Raycast(Vec3 origin, Vec3 dir, float maxDist, uint32_t mask, RaycastHit& out,
+                           QueryTriggers triggers) const {
+    impl_->Flush();
+    Vec3 d = dir.Normalized();
+    if (d.SqrMagnitude() == 0 || !(maxDist > 0)) return false;
+    float len = std::min(maxDist, kFarRay);
+    btVector3 from = Bt(origin), to = Bt(origin + d * len);
+    bool trig = triggers == QueryTriggers::UseGlobal ? queriesHitTriggers : triggers == QueryTriggers::Collide;
+    ClosestRay cb(from, to, mask, trig);
+    impl_->world.rayTest(from, to, cb);
+    if (!cb.hasHit()) return false;
+    out.collider = ColliderOf(NodeOf(cb.m_collisionObject), cb.child);
+    if (!out.collider) return false;
+    out.point = In(cb.m_hitPointWorld);
+    out.normal = In(cb.m_hitNormalWorld.normalized());
+    out.distance = float(cb.m_closestHitFraction) * len;
+    return true;
+}
+
+std::vector<RaycastHit> PhysicsWorld::RaycastAll(Vec3 origin, Vec3 dir, float maxDist, uint32_t mask,
+                                                 QueryTriggers triggers) const {
+    impl_->Flush();
+    Vec3 d = dir.Normalized();
+    if (d.SqrMagnitude() == 0 || !(maxDist > 0)) return {};
+    float len = std::min(maxDist, kFarRay);
+    btVector3 from = Bt(origin), to = Bt(origin + d * len);
+    bool trig = triggers == QueryTriggers::UseGlobal ? queriesHitTriggers : triggers == QueryTriggers::Collide;
+    AllRay cb(from, to, mask, trig);
+    impl_->world.rayTest(from, to, cb);
+    auto& hits = cb.hits;
+    std::erase_if(hits, [](const RaycastHit& h) { return !h.collider; });
+    std::stable_sort(hits.begin(), hits.end(), [](auto& a, auto& b) { return a.distance < b.distance; });
+    std::vector<RaycastHit> out;
+    for (auto& h : hits)
+        if (std::none_of(out.begin(), out.end(), [&](auto& o) { return o.collider == h.collider; })) out.push_back(h);
+    return out;
+}
+
+std::vector<Collider*> PhysicsWorld::OverlapSphere(Vec3 center, float radius, uint32_t mask,
+                                                   QueryTriggers triggers) const {
+    impl_->Flush();
+    if (!(radius > 0)) return {};
+    Impl& m = *impl_;
+    m.querySphere.setUnscaledRadius(radius);
+    m.queryObject.setWorldTransform(btTransform(btQuaternion::getIdentity(), Bt(center)));
+    bool trig = triggers == QueryTriggers::UseGlobal ? queriesHitTriggers : triggers == QueryTriggers::Collide;
+    SphereOverlap cb(&m.queryObject, mask, trig);
+    m.world.contactTest(&m.queryObject, cb);
+    auto& f = cb.found;
+    std::sort(f.begin(), f.end(), [](Collider* a, Collider* b) { return a->serial_ < b->serial_; });
+    f.erase(std::unique(f.begin(), f.end()), f.end());
+    return f;
+}
+
+// ---- Rigidbody -------------------------------------------------------------
+
+std::string Rigidbody::Validate() const {
+    if (!(mass > 0)) return "mass: must be positive (got " + std::to_string(mass) + ")";
+    if (drag < 0) return "drag: must not be negative";
+    if (angularDrag < 0) return "angularDrag: must not be negative";
+    return {};
+}
+
+Rigidbody::~Rigidbody() {
+    if (state_)
+        if (auto* w = engine().GetSystem<PhysicsWorld>()) w->Forget(this);
+}
+
+void Rigidbody::OnEnable() { PhysicsWorld::Of(engine()).Register(this); }
+void Rigidbody::OnDisable() {
+    if (auto* w = engine().GetSystem<PhysicsWorld>()) w->Unregister(this);
+}
+
+Vec3 Rigidbody::velocity() const {
+    if (state_ && state_->body) return In(state_->body->getLinearVelocity());
+    return velocity_;
+}
+
+void Rigidbody::SetVelocity(Vec3 v) {
+    velocity_ = v;
+    if (state_ && state_->body && !state_->kinematic) state_->body->setLinearVelocity(Bt(v));
+}
+
+Vec3 Rigidbody::angularVelocity() const {
+    if (state_ && state_->body) return In(state_->body->getAngularVelocity());
+    return angularVelocity_;
+}
+
+void Rigidbody::SetAngularVelocity(Vec3 w) {
+    angularVelocity_ = w;
+    if (state_ && state_->body && !state_->kinematic) state_->body->setAngularVelocity(Bt(w));
+}
+
+void Rigidbody::MovePosition(Vec3 p) {
+    moveTarget_ = p;
+    hasMoveTarget_ = true;
+}
+
+void Rigidbody::MoveRotation(Quat q) {
+    rotateTarget_ = q;
+    hasRotateTarget_ = true;
+}
+
+void Rigidbody::AddForce(Vec3 v, ForceMode mode) {
+    float m = std::max(mass, 1e-4f);
+    switch (mode) {
+    case ForceMode::Force: pendingForce_ += v; break;
+    case ForceMode::Acceleration: pendingForce_ += v * m; break;
+    case ForceMode::Impulse: pendingDeltaV_ += v / m; break;
+    case ForceMode::VelocityChange: pendingDeltaV_ += v; break;
+    }
+}
+
+Vec3 Rigidbody::position() const {
+    if (state_ && state_->body) return In(state_->body->getWorldTransform().getOrigin());
+    return transform().position();
+}
+
+Quat Rigidbody::rotation() const {
+    if (state_ && state_->body) return In(state_->body->getWorldTransform().getRotation());
+    return transform().rotation();
+}
+
+}  // namespace ink
