@@ -1,34 +1,110 @@
 #include "app/app.h"
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 
+#include "app/options.h"
+#include "app/script_runner.h"
+#include "app/startup.h"
 #include "engine/core/engine.h"
+#include "engine/platform/platform.h"
 #include "engine/scene/scene_manager.h"
+#include "game/game.h"
+#include "game/script_hooks.h"
 
 namespace ink::app {
 
-int Main(int argc, char** argv) {
-    EngineDef def;
-    std::string scene = "Demo";
-    int frames = 300;
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        if (a == "--assets" && i + 1 < argc) def.assetsRoot = argv[++i];
-        else if (a == "--scene" && i + 1 < argc) scene = argv[++i];
-        else if (a == "--frames" && i + 1 < argc) frames = std::atoi(argv[++i]);
-    }
-    Engine engine(def);
+namespace {
+
+// Stores the script's record and settings before the game reads them.
+void Preload(Engine& e, const Script& s) {
+    auto* p = e.GetSystem<Platform>();
+    if (!p) return;
+    if (s.record.is_object()) p->settings().SetString("USERDATA", s.record.dump());
+    if (s.settings.is_object())
+        for (auto& [k, v] : s.settings.items())
+            if (v.is_number_integer()) p->settings().SetInt(k, v.get<int64_t>());
+}
+
+int RunScript(const Options& o) {
+    Script script;
     try {
-        engine.scenes().LoadSceneNow(scene);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "inkway: %s\n", e.what());
+        script = LoadScript(o.script);
+    } catch (const std::exception& ex) {
+        std::fprintf(stderr, "inkway: %s\n", ex.what());
+        return 2;
+    }
+    Options run = o;
+    if (script.seeded) run.seed = script.seed;
+    if (!script.network.empty()) run.network = script.network;
+    if (!script.probe.empty()) run.probeUrl = script.probe;
+    run.headless = true;
+    Engine e(MakeEngineDef(run));
+    e.log.SetEcho(false);
+    int rc = 0;
+    std::string failure;
+    try {
+        SetUpEngine(e, run);
+        Preload(e, script);
+        e.scenes().LoadSceneNow(script.loading ? inkway::kLoadingScene : inkway::kLevelScene);
+        e.Step();  // the steps begin after the scene's first frame
+        ScriptRunner runner(e, script);
+        if (!runner.Run()) {
+            failure = runner.error();
+            rc = 1;
+        }
+    } catch (const std::exception& ex) {
+        failure = ex.what();
+        rc = 1;
+    }
+    if (o.dumpState) {
+        Json dump;
+        try {
+            dump = inkway::DumpState(e);
+        } catch (const std::exception& ex) {
+            dump["dumpError"] = ex.what();
+        }
+        if (!failure.empty()) dump["error"] = failure;
+        std::printf("%s\n", dump.dump(2).c_str());
+    }
+    if (!failure.empty()) std::fprintf(stderr, "inkway: %s\n", failure.c_str());
+    e.NotifyQuit();
+    return rc;
+}
+
+int RunHeadless(const Options& o) {
+    Engine e(MakeEngineDef(o));
+    try {
+        SetUpEngine(e, o);
+        e.scenes().LoadSceneNow(o.scene.empty() ? inkway::kLoadingScene : o.scene);
+    } catch (const std::exception& ex) {
+        std::fprintf(stderr, "inkway: %s\n", ex.what());
         return 1;
     }
-    engine.RunFrames(frames);
-    std::printf("ran %d frames of \"%s\"\n", frames, scene.c_str());
+    int frames = o.frames > 0 ? o.frames : 600;
+    for (int i = 0; i < frames && !e.quitRequested; ++i) e.Step();
+    e.NotifyQuit();
+    std::printf("ran %d frames of \"%s\"\n", frames, e.scenes().activeSceneName().c_str());
     return 0;
+}
+
+}  // namespace
+
+int Main(int argc, char** argv) {
+    Options o;
+    std::string err;
+    if (!ParseOptions(argc, argv, o, err)) {
+        std::fprintf(stderr, "inkway: %s\n%s", err.c_str(), UsageText());
+        return 2;
+    }
+    if (o.help) {
+        std::printf("%s", UsageText());
+        return 0;
+    }
+    if (!o.script.empty()) return RunScript(o);
+    if (o.demo) return RunDemo(o);
+    if (o.headless) return RunHeadless(o);
+    return RunWindowed(o);
 }
 
 }  // namespace ink::app

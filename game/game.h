@@ -1,7 +1,15 @@
-// The game's entry points for the app: registering its content with an engine.
+// The game's entry points for the app.
 #pragma once
+
 namespace ink { class Engine; }
+
 namespace inkway {
-// Reads project settings (layers) and adds the game's systems to the engine.
+
+// The scene the game starts in, and the one level scene.
+inline constexpr const char* kLoadingScene = "Loading";
+inline constexpr const char* kLevelScene = "Level 1";
+
+// Registers the game's asset loaders and systems with the engine.
 void SetUpGame(ink::Engine& engine);
-}
+
+}  // namespace inkway

@@ -106,7 +106,8 @@ const TypeInfo& ComponentType() {
         i.name = T::kTypeName;
         if constexpr (!std::is_abstract_v<T>) i.create = [] { return static_cast<Component*>(new T()); };
         i.self = [](Component* c) -> void* { return static_cast<T*>(c); };
-        if constexpr (!std::is_same_v<typename T::Super, Component>) i.base = &ComponentType<typename T::Super>();
+        if constexpr (!std::is_same_v<typename T::Super, Component> && requires { typename T::Super::Super; T::Super::kTypeName; })
+            if (std::string(T::Super::kTypeName) != i.name) i.base = &ComponentType<typename T::Super>();
         TypeBuilder<T> b(i);
         detail::DescribeChain<T, T>(b);
         return i;

@@ -1,0 +1,72 @@
+#include "app/options.h"
+
+#include <cstdlib>
+
+namespace ink::app {
+
+const char* UsageText() {
+    return "usage: inkway [options]\n"
+           "  --headless             no window, no sound card (fixed 1/60 s frames)\n"
+           "  --demo                 headless demo: plays every map with its reference stroke\n"
+           "  --script FILE          play a scripted run (JSON), headless\n"
+           "  --dump-state           print the state dump as JSON at the end of a scripted run\n"
+           "  --data-dir DIR         where saves live (default: INKWAY_DATA_DIR or the user folder)\n"
+           "  --assets DIR           the assets folder\n"
+           "  --scene NAME           start in this scene instead of the loading scene\n"
+           "  --screenshot PATH      render and write a PNG of the last frame, then exit\n"
+           "  --frames N             frames to run before exiting\n"
+           "  --size WxH             window or screen size in pixels (default 540x960)\n"
+           "  --seed N               seed of the random source\n"
+           "  --network MODE         auto, reachable or unreachable\n"
+           "  --probe-url URL        address of the connectivity probe\n";
+}
+
+bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc) { error = a + " needs a value"; return false; }
+            out = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") o.headless = true;
+        else if (a == "--demo") { o.demo = true; o.headless = true; }
+        else if (a == "--dump-state") o.dumpState = true;
+        else if (a == "--help" || a == "-h") o.help = true;
+        else if (a == "--script") { if (!value(o.script)) return false; o.headless = true; }
+        else if (a == "--data-dir") { if (!value(o.dataDir)) return false; }
+        else if (a == "--assets") { if (!value(o.assets)) return false; }
+        else if (a == "--scene") { if (!value(o.scene)) return false; }
+        else if (a == "--screenshot") { if (!value(o.screenshot)) return false; }
+        else if (a == "--probe-url") { if (!value(o.probeUrl)) return false; }
+        else if (a == "--network") {
+            if (!value(o.network)) return false;
+            if (o.network != "auto" && o.network != "reachable" && o.network != "unreachable") {
+                error = "--network takes auto, reachable or unreachable";
+                return false;
+            }
+        } else if (a == "--frames") {
+            if (!value(v)) return false;
+            o.frames = std::atoi(v.c_str());
+            if (o.frames < 0) { error = "--frames needs a number of frames"; return false; }
+        } else if (a == "--seed") {
+            if (!value(v)) return false;
+            o.seed = unsigned(std::strtoul(v.c_str(), nullptr, 10));
+        } else if (a == "--size") {
+            if (!value(v)) return false;
+            size_t x = v.find('x');
+            int w = x == std::string::npos ? 0 : std::atoi(v.substr(0, x).c_str());
+            int h = x == std::string::npos ? 0 : std::atoi(v.substr(x + 1).c_str());
+            if (w <= 0 || h <= 0) { error = "--size takes WIDTHxHEIGHT, e.g. 540x960"; return false; }
+            o.width = w;
+            o.height = h;
+        } else {
+            error = "unknown option " + a;
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace ink::app

@@ -1,0 +1,49 @@
+// Plays a scripted run: pointer strokes, taps, button presses and waits, driven
+// through the same pointer path as a finger, then answers how it went.
+#pragma once
+#include <string>
+
+#include "engine/core/json.h"
+#include "engine/core/math.h"
+
+namespace ink {
+class Engine;
+}
+
+namespace ink::app {
+
+struct Script {
+    Json record;       // UserData fields stored before start-up
+    Json settings;     // stored integers
+    unsigned seed = 12345;
+    bool seeded = false;
+    std::string network;  // "", "reachable", "unreachable"
+    std::string probe;
+    bool loading = false;
+    Json steps = Json::array();
+};
+
+// Reads and checks a script; throws std::runtime_error naming the step on error.
+Script LoadScript(const std::string& path);
+
+class ScriptRunner {
+public:
+    ScriptRunner(Engine& e, const Script& s) : e_(e), s_(s) {}
+    // Runs every step; false (with the reason in error()) when a step failed.
+    bool Run();
+    const std::string& error() const { return error_; }
+
+private:
+    bool RunStep(const Json& step, size_t index);
+    bool Stroke(const Json& step);
+    bool Press(const std::string& handler);
+    void Tap(float vx, float vy);
+    bool ToScreen(const Json& point, Vec2& out, std::string& why);
+    void Frame(bool down, Vec2 pos);
+
+    Engine& e_;
+    const Script& s_;
+    std::string error_;
+};
+
+}  // namespace ink::app

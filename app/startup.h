@@ -1,0 +1,16 @@
+// Builds the engine with every service the game needs, in either backend.
+#pragma once
+#include "app/options.h"
+#include "engine/core/engine.h"
+
+namespace ink::app {
+
+EngineDef MakeEngineDef(const Options& o);
+// Platform, physics, audio, renderer (window or headless), user interface, game.
+void SetUpEngine(Engine& e, const Options& o);
+// The window: the loading scene (or --scene) until quit, or a screenshot.
+int RunWindowed(const Options& o);
+// Headless demo: plays every shipped map with its reference stroke.
+int RunDemo(const Options& o);
+
+}  // namespace ink::app

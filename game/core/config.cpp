@@ -1,0 +1,33 @@
+#include "game/core/config.h"
+
+#include "engine/scene/record_asset.h"
+
+namespace inkway {
+
+namespace {
+bool RootHas(const ink::Template& t, const char* type) {
+    if (!t.root.contains("components")) return false;
+    for (auto& c : t.root["components"])
+        if (c.value("type", "") == type) return true;
+    return false;
+}
+}  // namespace
+
+std::string AssetManager::Validate() const {
+    for (size_t i = 0; i < levels.size(); ++i) {
+        if (!levels[i]) return "field \"levels[" + std::to_string(i) + "]\": a map template is required";
+        if (!RootHas(*levels[i], "MapElement"))
+            return "field \"levels[" + std::to_string(i) + "]\": \"" + levels[i].path + "\" has no MapElement on its root";
+    }
+    if (players && !RootHas(*players, "Character"))
+        return "field \"players\": \"" + players.path + "\" has no Character on its root";
+    return "";
+}
+
+void RegisterConfigLoaders(ink::Engine& engine) {
+    ink::RegisterRecordLoader<AssetManager>(engine);
+    ink::RegisterRecordLoader<CharacterData>(engine);
+    ink::RegisterRecordLoader<ItemAndSkill>(engine);
+}
+
+}  // namespace inkway

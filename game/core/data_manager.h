@@ -1,0 +1,125 @@
+// The player data store: owns the saved player record (UserData) and the three device
+// settings, and holds the configuration record for everyone else.
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/scene/template.h"
+#include "game/core/config.h"
+#include "game/core/singleton.h"
+
+namespace ink { class Settings; }
+
+namespace inkway {
+
+// A multicast callback list: handlers in subscription order, removable by owner.
+template <class... Args>
+class Callback {
+public:
+    void Add(const void* owner, std::function<void(Args...)> fn) { handlers_.push_back({owner, std::move(fn)}); }
+    void Remove(const void* owner) {
+        for (auto it = handlers_.rbegin(); it != handlers_.rend(); ++it)
+            if (it->owner == owner) { handlers_.erase(std::next(it).base()); return; }
+    }
+    bool empty() const { return handlers_.empty(); }
+    size_t size() const { return handlers_.size(); }
+    void operator()(Args... a) const {
+        auto copy = handlers_;
+        for (auto& h : copy) h.fn(a...);
+    }
+
+private:
+    struct H { const void* owner; std::function<void(Args...)> fn; };
+    std::vector<H> handlers_;
+};
+
+class DataManager : public Singleton<DataManager> {
+    INK_COMPONENT(DataManager, Singleton<DataManager>)
+public:
+    // The saved player record. Field order is the key order of the stored text.
+    struct UserData {
+        int Gold = 0;
+        int CurrentLevel = 0;
+        bool isTutorLevel = true;
+        int freezeItems = 0;
+        int disableTraps = 0;
+        int bombItems = 0;
+        int hints = 0;
+        int invisibleBoxes = 0;
+        int CurrentItemProcessId = 0;
+        int currentImgID = 0;
+        int CurrentSkinId = 0;
+        std::vector<int> UnlockedSkinIds;
+        std::vector<int> CanUnlockSkinIds;
+        int CurrentSkinProcessId = 1;
+        int CurrentSkinProcess = 0;
+        bool isPlaying = false;
+        int lostTime = 0;
+
+        static void Describe(auto& t) {
+            t.field("Gold", &UserData::Gold);
+            t.field("CurrentLevel", &UserData::CurrentLevel);
+            t.field("isTutorLevel", &UserData::isTutorLevel);
+            t.field("freezeItems", &UserData::freezeItems);
+            t.field("disableTraps", &UserData::disableTraps);
+            t.field("bombItems", &UserData::bombItems);
+            t.field("hints", &UserData::hints);
+            t.field("invisibleBoxes", &UserData::invisibleBoxes);
+            t.field("CurrentItemProcessId", &UserData::CurrentItemProcessId);
+            t.field("currentImgID", &UserData::currentImgID);
+            t.field("CurrentSkinId", &UserData::CurrentSkinId);
+            t.field("UnlockedSkinIds", &UserData::UnlockedSkinIds);
+            t.field("CanUnlockSkinIds", &UserData::CanUnlockSkinIds);
+            t.field("CurrentSkinProcessId", &UserData::CurrentSkinProcessId);
+            t.field("CurrentSkinProcess", &UserData::CurrentSkinProcess);
+            t.field("isPlaying", &UserData::isPlaying);
+            t.field("lostTime", &UserData::lostTime);
+        }
+    };
+
+    static constexpr const char* kUserDataKey = "USERDATA";
+    static constexpr const char* kCorruptKey = "USERDATA.corrupt";
+
+    Callback<int> UpdateGoldCallback;
+    ink::AssetRef<AssetManager> assetManager;
+    UserData* userData = nullptr;
+
+    static void Describe(auto& t) { t.field("assetManager", &DataManager::assetManager); }
+
+    void OnAwake() override;
+    void OnDestroy() override;
+
+    void SaveUserData();
+    void AddGold(int _gold);
+    void AddItem(ItemGift itemGift);
+    void UserLevelUp();
+    bool IsSoundOn() const { return IsOn("SOUND"); }
+    bool IsMusicOn() const { return IsOn("MUSIC"); }
+    bool IsVibrationOn() const { return IsOn("VIBRATION"); }
+    void TurnSound() { Turn("SOUND"); }
+    void TurnMusic() { Turn("MUSIC"); }
+    void TurnVibration() { Turn("VIBRATION"); }
+    void AddCanUnlockSkinId(int id);
+    void RemoveCanUnlockSkinId(int id);
+    bool IsCanUnlockSkinId(int id) const;
+    bool IsUnlockedSkinId(int id) const;
+    void UnlockSkinId(int id, bool select);
+    bool HasSkins() const;
+
+    const AssetManager& config() const { return *assetManager; }
+    ink::Settings* store() const;
+
+private:
+    void LoadUserData();
+    void CheckSkinDataSave();
+    static void Quit();
+    static void RunOnStart(ink::Engine& e);
+    bool IsOn(const char* key) const;
+    void Turn(const char* key);
+
+    UserData record_;
+    int quitHook_ = -1;
+};
+
+}  // namespace inkway

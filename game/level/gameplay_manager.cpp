@@ -1,0 +1,38 @@
+#include "game/level/gameplay_manager.h"
+
+#include "engine/core/engine.h"
+#include "engine/scene/scene_manager.h"
+#include "game/core/data_manager.h"
+#include "game/level/map_spawner.h"
+
+namespace inkway {
+
+INK_REGISTER(GameplayManager)
+INK_REGISTER(LevelManager)
+INK_REGISTER(Manager)
+
+void GameplayManager::Awake() {
+    instance_ = this;
+    mapSpawner_ = GetComponent<MapSpawner>();
+    if (mapSpawner_) mapSpawner_->SpawnMap();
+}
+
+void GameplayManager::ReplayGame() { engine().scenes().LoadScene(kLevelScene); }
+
+void GameplayManager::NextLevel() {
+    if (DataManager* d = DataManager::Instance()) d->userData->isTutorLevel = true;
+    engine().scenes().LoadScene(kLevelScene);
+}
+
+void LevelManager::Awake() {
+    if (instance_ && instance_.get() != this) {
+        engine().Destroy(&object());
+        return;
+    }
+    instance_ = this;
+    engine().DontDestroyOnLoad(&object());
+}
+
+void Manager::Awake() { engine().DontDestroyOnLoad(&object()); }
+
+}  // namespace inkway

@@ -1,0 +1,26 @@
+#include "game/level/map_element.h"
+
+#include "engine/core/engine.h"
+#include "game/elements/toilet_button.h"
+#include "game/movement/path_creator.h"
+
+namespace inkway {
+
+INK_REGISTER(MapElement)
+
+void MapElement::Awake() {
+    hints = engine().FindWithTag("Hints");
+    if (hints) hints->SetActive(isTutorLevel);
+    pathCreator_ = object().GetComponentInChildren<PathCreator>(true);
+    toiletButton_ = object().GetComponentInChildren<ToiletButton>(true);
+    // A map with a toilet button starts with its toilet closed.
+    isOpenToilet = toiletButton_.get() == nullptr;
+}
+
+void MapElement::OnClick_OpenHints() {
+    if (!hints) return;
+    hints->SetActive(true);
+    if (onHintsOpened) onHintsOpened();
+}
+
+}  // namespace inkway

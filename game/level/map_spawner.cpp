@@ -1,0 +1,60 @@
+#include "game/level/map_spawner.h"
+
+#include <algorithm>
+
+#include "engine/core/engine.h"
+#include "game/combat/character.h"
+#include "game/core/data_manager.h"
+#include "game/level/map_element.h"
+
+namespace inkway {
+
+INK_REGISTER(MapSpawner)
+
+void MapSpawner::SpawnMap() {
+    DataManager* data = DataManager::Instance();
+    if (!data || !data->assetManager || !data->userData) {
+        engine().log.Error("MapSpawner: the data store must exist before the level scene spawns");
+        return;
+    }
+    auto& levels = data->assetManager->levels;
+    if (levels.empty()) {
+        engine().log.Error("MapSpawner: the configuration lists no levels");
+        return;
+    }
+    int index = data->userData->CurrentLevel;
+    if (index < 0 || index >= int(levels.size())) {
+        // A stored record may name a level that a shorter list no longer has.
+        int clamped = std::clamp(index, 0, int(levels.size()) - 1);
+        engine().log.Warn("MapSpawner: CurrentLevel " + std::to_string(index) + " is outside the " +
+                          std::to_string(levels.size()) + " maps; playing map " + std::to_string(clamped));
+        index = clamped;
+    }
+    ink::Object* map = engine().Instantiate(*levels[size_t(index)], &transform());
+    currentMap_ = map->GetComponent<MapElement>();
+    map->transform().SetLocalPosition({0, 0, -20});
+    SpawnPlayer();
+    SpawnSkin(data->userData->CurrentSkinId);
+}
+
+void MapSpawner::SpawnPlayer() {
+    DataManager* data = DataManager::Instance();
+    if (!data->assetManager->players) return;
+    ink::Object* p =
+        engine().Instantiate(*data->assetManager->players, data->assetManager->playerSpawnPos, ink::Quat::Identity());
+    currentPlayer_ = p->GetComponent<Character>();
+    if (currentMap_ && currentMap_->playerPoint) p->transform().SetPosition(currentMap_->playerPoint->transform().position());
+    ink::Vec3 facing = data->userData->isPlaying ? ink::Vec3::Forward() : ink::Vec3::Back();
+    p->transform().SetRotation(ink::Quat::LookRotation(facing, ink::Vec3::Up()));
+}
+
+void MapSpawner::SpawnSkin(int id) {
+    if (id < 0 || id == currentSkinId) return;
+    DataManager* data = DataManager::Instance();
+    if (!data || !currentPlayer_ || id >= int(data->assetManager->mainCharacters.size())) return;
+    currentSkinId = id;
+    const auto& skin = data->assetManager->mainCharacters[size_t(id)];
+    (void)skin;  // SKIN-TODO: apply bodyMAT/headMAT once renderers exist
+}
+
+}  // namespace inkway

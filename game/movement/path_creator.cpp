@@ -1,0 +1,5 @@
+#include "game/movement/path_creator.h"
+
+namespace inkway {
+INK_REGISTER(PathCreator)
+}

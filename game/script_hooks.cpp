@@ -1,0 +1,118 @@
+#include "game/script_hooks.h"
+
+#include <set>
+
+#include "engine/core/engine.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/scene/scene_manager.h"
+#include "game/combat/character.h"
+#include "game/core/data_manager.h"
+#include "game/level/gameplay_manager.h"
+#include "game/level/map_element.h"
+#include "game/level/map_spawner.h"
+#include "game/screens.h"
+
+namespace inkway {
+
+namespace {
+
+ink::Json Vec(ink::Vec3 v) { return ink::Json::array({v.x, v.y, v.z}); }
+
+std::optional<ink::Vec3> AreaCentre(ink::Engine& e, const char* tag) {
+    ink::Object* o = e.FindWithTag(tag);
+    if (!o) return std::nullopt;
+    if (auto* c = o->GetComponent<ink::Collider>()) return c->bounds().center;
+    return o->transform().position();
+}
+
+MapElement* CurrentMap() {
+    auto* g = GameplayManager::Instance();
+    return g && g->mapSpawner() ? g->mapSpawner()->currentMap() : nullptr;
+}
+
+Character* CurrentPlayer() {
+    auto* g = GameplayManager::Instance();
+    return g && g->mapSpawner() ? g->mapSpawner()->currentPlayer() : nullptr;
+}
+
+const std::set<std::string> kConditions = {"mainScreen", "inGame", "endgame", "winPanel", "losePanel",
+                                           "tapScreen", "skinScreen", "win", "lose"};
+
+}  // namespace
+
+ink::Vec3 SurfacePoint(ink::Engine& e, float x, float z) {
+    // The drawing ray hits what the path creator's mask allows; walls and pads are
+    // surfaces too, so take the first thing below the point from high above.
+    ink::RaycastHit hit;
+    auto& physics = ink::PhysicsWorld::Of(e);
+    if (physics.Raycast({x, 100, z}, {0, -1, 0}, 200, physics.defaultRaycastLayers(), hit, ink::QueryTriggers::Ignore))
+        return hit.point;
+    return {x, 0, z};
+}
+
+bool IsKnownPointName(const std::string& name) { return name == "start" || name == "finish" || name == "player"; }
+
+std::optional<ink::Vec3> NamedPoint(ink::Engine& e, const std::string& name) {
+    if (name == "start") return AreaCentre(e, "StartPlace");
+    if (name == "finish") return AreaCentre(e, "FinishPlace");
+    if (name == "player") {
+        if (Character* c = CurrentPlayer()) return c->transform().position();
+    }
+    return std::nullopt;
+}
+
+bool IsKnownCondition(const std::string& name) { return kConditions.count(name) > 0; }
+
+std::optional<bool> Condition(ink::Engine& e, const std::string& name) {
+    if (!IsKnownCondition(name)) return std::nullopt;
+    if (name == "win" || name == "lose") {
+        Character* c = CurrentPlayer();
+        if (!c) return false;
+        return c->playerState == (name == "win" ? PlayerState::Win : PlayerState::Lose);
+    }
+    ink::Json screens = ScreensShown(e);
+    return screens.value(name == "mainScreen" ? "main" : (name == "skinScreen" ? "skin" : name), false);
+}
+
+ink::Json DumpState(ink::Engine& e) {
+    ink::Json d;
+    d["frames"] = e.time.frameCount;
+    d["time"] = e.time.time;
+    d["scene"] = e.scenes().activeSceneName();
+    if (DataManager* dm = DataManager::Instance(); dm && dm->userData) d["userData"] = ink::ToJson(*dm->userData);
+    else d["userData"] = nullptr;
+    if (Character* c = CurrentPlayer()) {
+        d["character"] = {{"playerState", ink::EnumName(c->playerState)},
+                          {"gameState", ink::EnumName(c->gameState)},
+                          {"levelState", ink::EnumName(c->levelState)},
+                          {"position", Vec(c->transform().position())},
+                          {"Alive", c->Alive}};
+    } else {
+        d["character"] = nullptr;
+    }
+    if (MapElement* m = CurrentMap()) {
+        ink::Json map;
+        map["index"] = DataManager::Instance() ? DataManager::Instance()->userData->CurrentLevel : 0;
+        map["name"] = m->object().name;
+        auto s = AreaCentre(e, "StartPlace");
+        auto f = AreaCentre(e, "FinishPlace");
+        map["start"] = s ? Vec(*s) : ink::Json(nullptr);
+        map["finish"] = f ? Vec(*f) : ink::Json(nullptr);
+        map["timeLimit"] = m->timeLimit;
+        map["isOpenToilet"] = m->isOpenToilet;
+        map["isHoldHammer"] = m->isHoldHammer;
+        map["isHoldDumbbell"] = m->isHoldDumbbell;
+        map["BalloonMovement"] = m->BalloonMovement;
+        map["EnemyMovement"] = m->EnemyMovement;
+        d["map"] = map;
+    } else {
+        d["map"] = nullptr;
+    }
+    d["screens"] = ScreensShown(e);
+    d["buttons"] = ActiveButtonHandlers(e);
+    d["log"] = e.log.lines();
+    return d;
+}
+
+}  // namespace inkway
