@@ -1,0 +1,370 @@
+// Physics: triggers and contacts begin once per touch, masks filter queries, bodies
+// move under forces and gravity, collider geometry, authoring checks.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/scene/object.h"
+#include "engine/scene/template.h"
+#include "support/test_engine.h"
+
+using namespace ink;
+
+namespace {
+
+// Records the physics callbacks its object receives.
+class PhysProbe : public Component {
+    INK_COMPONENT(PhysProbe, Component)
+public:
+    std::vector<Collider*> triggers;
+    std::vector<Collision> contacts;
+    int pointer = 0;
+    void OnTriggerEnter(Collider& other) override { triggers.push_back(&other); }
+    void OnCollisionEnter(const Collision& c) override { contacts.push_back(c); }
+    void OnPointerDown() override { ++pointer; }
+};
+
+struct PhysicsTest : ::testing::Test {
+    Engine e{test::QuietDef()};
+    PhysicsWorld& world = EnablePhysics(e);
+
+    template <class C = BoxCollider>
+    C* Make(const std::string& name, Vec3 pos, int layer = 0) {
+        Object* o = e.CreateObject(name);
+        o->transform().SetPosition(pos);
+        o->layer = layer;
+        return o->AddComponent<C>();
+    }
+    PhysProbe* Probe(Component* c) { return c->object().AddComponent<PhysProbe>(); }
+    Rigidbody* Body(Component* c, bool kinematic) {
+        auto* b = c->object().AddComponent<Rigidbody>();
+        b->isKinematic = kinematic;
+        return b;
+    }
+    // Carries a kinematic body along x in small physics moves.
+    void Sweep(Rigidbody* b, float fromX, float toX) {
+        b->transform().SetPosition({fromX, 0, 0});
+        e.Step();
+        int n = 40;
+        for (int i = 1; i <= n; ++i) {
+            b->MovePosition({fromX + (toX - fromX) * float(i) / float(n), 0, 0});
+            e.Step(e.time.fixedDeltaTime);
+        }
+    }
+};
+
+TEST_F(PhysicsTest, KinematicBodyThroughStaticTriggerEntersOncePerVisit) {
+    auto* trigger = Make<BoxCollider>("Pickup", {0, 0, 0});
+    trigger->isTrigger = true;
+    auto* capsule = Make<CapsuleCollider>("Player", {-4, 0, 0});
+    auto* body = Body(capsule, true);
+    auto* onTrigger = Probe(trigger);
+    auto* onPlayer = Probe(capsule);
+
+    Sweep(body, -4, 4);
+    ASSERT_EQ(onTrigger->triggers.size(), 1u);
+    ASSERT_EQ(onPlayer->triggers.size(), 1u);
+    EXPECT_EQ(onTrigger->triggers[0], capsule);
+    EXPECT_EQ(onPlayer->triggers[0], trigger);
+    EXPECT_NEAR(body->transform().position().x, 4, 1e-4);
+    EXPECT_TRUE(onPlayer->contacts.empty());
+
+    Sweep(body, 4, -4);  // leaves, then comes back
+    EXPECT_EQ(onTrigger->triggers.size(), 2u);
+    EXPECT_EQ(onPlayer->triggers.size(), 2u);
+
+    trigger->SetEnabled(false);
+    Sweep(body, -4, 4);
+    EXPECT_EQ(onTrigger->triggers.size(), 2u);
+    EXPECT_EQ(onPlayer->triggers.size(), 2u);
+
+    trigger->SetEnabled(true);
+    trigger->object().SetActive(false);  // deactivating the object does the same
+    Sweep(body, 4, -4);
+    EXPECT_EQ(onPlayer->triggers.size(), 2u);
+    trigger->object().SetActive(true);
+    Sweep(body, -4, 4);
+    EXPECT_EQ(onPlayer->triggers.size(), 3u);
+}
+
+TEST_F(PhysicsTest, StaticTriggerMeetsStaticColliderMovedByTransform) {
+    auto* trigger = Make<BoxCollider>("Area", {0, 0, 0});
+    trigger->isTrigger = true;
+    auto* resting = Make<SphereCollider>("AlreadyInside", {0.2f, 0, 0});
+    auto* mover = Make<SphereCollider>("Mover", {-5, 0, 0});
+    auto* onTrigger = Probe(trigger);
+    auto* onMover = Probe(mover);
+    auto* onResting = Probe(resting);
+    e.RunFrames(3);
+    EXPECT_TRUE(onTrigger->triggers.empty());  // neither side moves nor has a body
+
+    for (int i = 0; i < 20; ++i) {
+        mover->transform().Translate({0.25f, 0, 0});
+        e.Step();
+    }
+    ASSERT_EQ(onTrigger->triggers.size(), 1u);
+    EXPECT_EQ(onTrigger->triggers[0], mover);
+    ASSERT_EQ(onMover->triggers.size(), 1u);
+    EXPECT_EQ(onMover->triggers[0], trigger);
+    EXPECT_TRUE(onResting->triggers.empty());
+}
+
+TEST_F(PhysicsTest, TriggerTurnedSolidStartsGivingContacts) {
+    auto* floor = Make<BoxCollider>("Floor", {0, 0, 0});
+    floor->size = {10, 1, 10};
+    floor->isTrigger = true;
+    auto* ball = Make<SphereCollider>("Ball", {0, 3, 0});
+    auto* body = Body(ball, false);
+    auto* onFloor = Probe(floor);
+    auto* onBall = Probe(ball);
+
+    e.RunSeconds(1.5f);  // falls through the trigger
+    EXPECT_LT(body->position().y, -1);
+    EXPECT_EQ(onFloor->triggers.size(), 1u);
+    EXPECT_TRUE(onFloor->contacts.empty());
+
+    floor->SetTrigger(false);
+    body->transform().SetPosition({0, 3, 0});
+    body->SetVelocity({});
+    e.RunSeconds(2);
+    EXPECT_NEAR(body->position().y, 1.0f, 0.05f);  // resting on top
+    ASSERT_EQ(onFloor->contacts.size(), 1u);
+    ASSERT_EQ(onBall->contacts.size(), 1u);
+    EXPECT_EQ(onBall->contacts[0].collider, floor);
+    EXPECT_EQ(onFloor->contacts[0].collider, ball);
+    EXPECT_EQ(onFloor->contacts[0].rigidbody, body);
+    EXPECT_NEAR(onBall->contacts[0].point.y, 0.5f, 0.05f);
+    EXPECT_GT(onBall->contacts[0].normal.y, 0.9f);  // from the floor toward the ball
+    EXPECT_LT(onFloor->contacts[0].normal.y, -0.9f);
+    EXPECT_EQ(onFloor->triggers.size(), 1u);
+}
+
+TEST_F(PhysicsTest, RaycastMasksAndTriggers) {
+    int wall = 8;
+    e.SetLayerName(wall, "Wall");
+    int ignore = e.NameToLayer("Ignore Raycast");
+    Make("Ignored", {2, 0, 0}, ignore);
+    auto* trig = Make("Sensor", {4, 0, 0});
+    trig->isTrigger = true;
+    auto* plain = Make("Plain", {6, 0, 0});
+    auto* w = Make("Wall", {8, 0, 0}, wall);
+    e.Step();
+
+    RaycastHit hit;
+    ASSERT_TRUE(world.Raycast({0, 0, 0}, {1, 0, 0}, hit));
+    EXPECT_EQ(hit.collider, trig);  // default layers skip "Ignore Raycast"; triggers count
+    EXPECT_NEAR(hit.distance, 3.5f, 1e-3);
+    EXPECT_NEAR(hit.point.x, 3.5f, 1e-3);
+    EXPECT_NEAR(hit.normal.x, -1, 1e-3);
+
+    ASSERT_TRUE(world.Raycast({0, 0, 0}, {1, 0, 0}, PhysicsWorld::kInfinity, 1u << wall, hit));
+    EXPECT_EQ(hit.collider, w);
+    ASSERT_TRUE(world.Raycast({0, 0, 0}, {1, 0, 0}, 100, world.defaultRaycastLayers(), hit, QueryTriggers::Ignore));
+    EXPECT_EQ(hit.collider, plain);
+    EXPECT_FALSE(world.Raycast({0, 0, 0}, {1, 0, 0}, 7, 1u << wall, hit));  // too short
+    EXPECT_FALSE(world.Raycast({0, 0, 0}, {-1, 0, 0}, hit));
+    ASSERT_TRUE(world.Raycast({0, 0, 0}, {1, 0, 0}, 100, PhysicsWorld::kAllLayers, hit));
+    EXPECT_EQ(hit.collider->object().name, "Ignored");
+
+    auto all = world.RaycastAll({0, 0, 0}, {1, 0, 0});
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[0].collider, trig);
+    EXPECT_EQ(all[1].collider, plain);
+    EXPECT_EQ(all[2].collider, w);
+
+    // A layer change at run time is seen by the next query.
+    w->object().layer = ignore;
+    EXPECT_FALSE(world.Raycast({0, 0, 0}, {1, 0, 0}, 100, 1u << wall, hit));
+}
+
+TEST_F(PhysicsTest, OverlapSphereReturnsTouchingCollidersInCreationOrder) {
+    auto* far = Make<SphereCollider>("Far", {0, 0, 5});
+    auto* b = Make<BoxCollider>("Box", {1.9f, 0, 0});          // face at 1.4
+    auto* s = Make<SphereCollider>("Near", {0, 0, -1});
+    auto* edge = Make<SphereCollider>("JustOutside", {-2.6f, 0, 0});  // surface at 2.1
+    auto* other = Make<BoxCollider>("OtherLayer", {0, 1, 0}, 9);
+    e.Step();
+    auto found = world.OverlapSphere({0, 0, 0}, 2);
+    EXPECT_EQ(found, (std::vector<Collider*>{b, s, other}));
+    found = world.OverlapSphere({0, 0, 0}, 2, 1u << 0);
+    EXPECT_EQ(found, (std::vector<Collider*>{b, s}));
+    (void)far;
+    (void)edge;
+    // A collider moved by its transform is found where it went once the world syncs.
+    far->transform().SetPosition({0, 0, 1});
+    world.SyncTransforms();
+    found = world.OverlapSphere({0, 0, 0}, 2, 1u << 0);
+    EXPECT_EQ(found, (std::vector<Collider*>{far, b, s}));
+}
+
+TEST_F(PhysicsTest, VelocityChangeUpRisesThenFallsUnlessGravityOff) {
+    for (bool gravity : {true, false}) {
+        auto* ball = Make<SphereCollider>(gravity ? "G" : "NoG", {gravity ? 0.f : 10.f, 0, 0});
+        auto* body = Body(ball, false);
+        body->useGravity = gravity;
+        e.Step();
+        body->AddForce({0, 5, 0}, ForceMode::VelocityChange);
+        float top = 0;
+        for (int i = 0; i < 120; ++i) {
+            e.Step();
+            top = std::max(top, body->transform().position().y);
+        }
+        float y = body->transform().position().y;
+        if (gravity) {
+            EXPECT_GT(top, 1.0f);  // v^2 / 2g = 1.27
+            EXPECT_LT(top, 1.4f);
+            EXPECT_LT(y, 0.0f);
+            EXPECT_LT(body->velocity().y, 0.0f);
+        } else {
+            EXPECT_NEAR(y, 5.0f * 2.0f, 0.2f);  // two seconds at 5 up
+            EXPECT_NEAR(body->velocity().y, 5.0f, 1e-3);
+        }
+    }
+}
+
+TEST_F(PhysicsTest, ForceModesChangeVelocityByTheirRule) {
+    struct Case { ForceMode mode; float expected; };
+    float dt = e.time.fixedDeltaTime;
+    const Case cases[] = {{ForceMode::Force, 10 / 2.0f * dt}, {ForceMode::Acceleration, 10 * dt},
+                          {ForceMode::Impulse, 10 / 2.0f}, {ForceMode::VelocityChange, 10}};
+    for (auto& c : cases) {
+        auto* ball = Make<SphereCollider>(EnumName(c.mode), {float(int(c.mode)) * 5, 0, 0});
+        auto* body = Body(ball, false);
+        body->mass = 2;
+        body->useGravity = false;
+        e.Step(dt);
+        body->AddForce({10, 0, 0}, c.mode);
+        e.Step(dt);
+        EXPECT_NEAR(body->velocity().x, c.expected, 1e-4) << EnumName(c.mode);
+        e.Step(dt);  // forces last one step only
+        EXPECT_NEAR(body->velocity().x, c.expected, 1e-4) << EnumName(c.mode);
+    }
+}
+
+TEST_F(PhysicsTest, KinematicMoveReportsItsVelocityAndFrozenAxesHold) {
+    auto* box = Make("Mover", {0, 0, 0});
+    auto* body = Body(box, true);
+    e.Step();
+    float dt = e.time.fixedDeltaTime;
+    body->MovePosition({1, 0, 0});
+    e.Step(dt);
+    EXPECT_NEAR(body->velocity().x, 1 / dt, 1e-2);
+    EXPECT_NEAR(box->transform().position().x, 1, 1e-5);
+    e.Step(dt);
+    EXPECT_NEAR(body->velocity().x, 0, 1e-4);
+
+    auto* ball = Make<SphereCollider>("Locked", {5, 0, 0});
+    auto* dyn = Body(ball, false);
+    dyn->freezePosition.y = true;
+    e.RunSeconds(1);
+    EXPECT_NEAR(dyn->position().y, 0, 1e-5);
+    dyn->freezePosition.y = false;  // applied at the next step
+    e.RunSeconds(0.5f);
+    EXPECT_LT(dyn->position().y, -0.5f);
+}
+
+TEST_F(PhysicsTest, PointerPressReachesFirstHitColliderOnly) {
+    auto* top = Make("Top", {0, 2, 0});
+    auto* below = Make("Below", {0, 0, 0});
+    auto* onTop = Probe(top);
+    auto* onBelow = Probe(below);
+    e.Step();  // no ray source yet: nothing happens, nothing breaks
+    e.screenToRay = [](Vec2 s, Ray& r) {
+        r = {{s.x, 10, 0}, {0, -1, 0}};
+        return true;
+    };
+    e.input.Feed(true, {0, 0});
+    e.Step();
+    e.Step();  // held: not a new press
+    EXPECT_EQ(onTop->pointer, 1);
+    EXPECT_EQ(onBelow->pointer, 0);
+    e.input.Feed(false, {0, 0});
+    e.Step();
+    e.input.Feed(true, {3, 0});  // misses both
+    e.Step();
+    EXPECT_EQ(onTop->pointer, 1);
+}
+
+TEST(PhysicsGeometry, BoundsAndClosestPoint) {
+    Engine e(test::QuietDef());
+    Object* o = e.CreateObject("Box");
+    o->transform().SetPosition({1, 0, 0});
+    o->transform().SetEulerAngles({0, 90, 0});
+    auto* box = o->AddComponent<BoxCollider>();
+    box->size = {2, 1, 4};
+    Bounds b = box->bounds();
+    EXPECT_NEAR(b.center.x, 1, 1e-5);
+    EXPECT_NEAR(b.extents.x, 2, 1e-5);
+    EXPECT_NEAR(b.extents.y, 0.5f, 1e-5);
+    EXPECT_NEAR(b.extents.z, 1, 1e-5);
+
+    struct Case { Vec3 p, expected; };
+    for (auto c : {Case{{10, 0, 0}, {3, 0, 0}}, Case{{1.5f, 0.2f, 0.3f}, {1.5f, 0.2f, 0.3f}},
+                   Case{{1, 5, -9}, {1, 0.5f, -1}}}) {
+        Vec3 q = box->ClosestPoint(c.p);
+        EXPECT_NEAR(Distance(q, c.expected), 0, 1e-4) << c.p.x << "," << c.p.y << "," << c.p.z;
+    }
+
+    Object* k = e.CreateObject("Capsule");
+    k->transform().SetLocalScale({2, 2, 2});
+    auto* cap = k->AddComponent<CapsuleCollider>();
+    cap->radius = 0.25f;  // 0.5 once scaled
+    cap->height = 1.5f;   // 3 once scaled: core segment from y = -1 to 1
+    cap->center = {0, 0.5f, 0};  // 1 once scaled
+    b = cap->bounds();
+    EXPECT_NEAR(b.center.y, 1, 1e-5);
+    EXPECT_NEAR(b.extents.x, 0.5f, 1e-5);
+    EXPECT_NEAR(b.extents.y, 1.5f, 1e-5);
+    for (auto c : {Case{{0, 10, 0}, {0, 2.5f, 0}}, Case{{5, 1, 0}, {0.5f, 1, 0}},
+                   Case{{3, 2, 4}, {0.3f, 2, 0.4f}}, Case{{0.1f, 0, 0}, {0.1f, 0, 0}}}) {
+        Vec3 q = cap->ClosestPoint(c.p);
+        EXPECT_NEAR(Distance(q, c.expected), 0, 1e-4) << c.p.x << "," << c.p.y << "," << c.p.z;
+    }
+}
+
+TEST(PhysicsAuthoring, BadFieldsNameFileObjectAndField) {
+    struct Case { const char* component; const char* field; };
+    const Case cases[] = {{R"({"type": "BoxCollider", "size": [1, 0, 1]})", "size"},
+                          {R"({"type": "SphereCollider", "radius": -1})", "radius"},
+                          {R"({"type": "CapsuleCollider", "height": 0})", "height"},
+                          {R"({"type": "Rigidbody", "mass": 0})", "mass"},
+                          {R"({"type": "MeshCollider", "vertices": [[0,0,0],[1,0,0]], "indices": []})", "indices"}};
+    for (auto& c : cases) {
+        test::TempAssets dir;
+        dir.Write("templates/t.json", std::string(R"({"object": {"name": "Crate", "children": [)") +
+                                          R"({"name": "Lid", "components": [)" + c.component + "]}]}}");
+        EngineDef d = test::QuietDef();
+        d.assetsRoot = dir.root;
+        Engine e(d);
+        try {
+            e.assets.Load<Template>("templates/t.json");
+            ADD_FAILURE() << c.component << " was accepted";
+        } catch (const ContentError& err) {
+            std::string m = err.what();
+            EXPECT_NE(m.find("templates/t.json"), std::string::npos) << m;
+            EXPECT_NE(m.find("Crate/Lid"), std::string::npos) << m;
+            EXPECT_NE(m.find(std::string("field \"") + c.field + "\""), std::string::npos) << m;
+        }
+    }
+    // Good values load and are read.
+    test::TempAssets dir;
+    dir.Write("templates/ok.json", R"({"object": {"name": "Crate", "components": [
+        {"type": "BoxCollider", "size": [2, 3, 4], "isTrigger": true},
+        {"type": "Rigidbody", "mass": 3, "isKinematic": true, "freezeRotation": {"x": true, "y": true, "z": true}}]}})");
+    EngineDef d = test::QuietDef();
+    d.assetsRoot = dir.root;
+    Engine e(d);
+    Object* o = e.Instantiate(*e.assets.Load<Template>("templates/ok.json"));
+    auto* box = o->GetComponent<BoxCollider>();
+    auto* rb = o->GetComponent<Rigidbody>();
+    ASSERT_TRUE(box && rb);
+    EXPECT_EQ(box->size, (Vec3{2, 3, 4}));
+    EXPECT_TRUE(box->isTrigger);
+    EXPECT_EQ(box->attachedRigidbody(), rb);
+    EXPECT_TRUE(rb->isKinematic && rb->freezeRotation.y);
+}
+
+}  // namespace
