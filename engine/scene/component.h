@@ -132,3 +132,6 @@ private:
     }
 
 }  // namespace ink
+
+// Every component header can declare Weak<...> fields.
+#include "engine/scene/object.h"

@@ -119,3 +119,5 @@ template <class T>
 T* Component::GetComponent() const { return object_->GetComponent<T>(); }
 
 }  // namespace ink
+
+#include "engine/scene/ref_codec.h"

@@ -1,0 +1,103 @@
+// Level spawning and restart: what the level scene builds from the player record.
+#include <gtest/gtest.h>
+
+#include "engine/platform/platform.h"
+#include "game/combat/character.h"
+#include "game/core/data_manager.h"
+#include "game/game.h"
+#include "game/level/gameplay_manager.h"
+#include "game/level/map_element.h"
+#include "game/level/map_spawner.h"
+#include "support/test_engine.h"
+
+using namespace ink;
+using namespace inkway;
+
+namespace {
+
+struct Spawn : ::testing::Test {
+    test::TempAssets files;
+    std::unique_ptr<Engine> e;
+
+    void SetUp() override {
+        files.Write("config/am.json", R"({"levels": ["maps/a.json", "maps/b.json"], "players": "templates/p.json",
+                                          "playerSpawnPos": [0, 5, 0], "mainCharacters": [{}, {}]})");
+        files.Write("templates/p.json", R"({"object": {"name": "Player", "tag": "Player", "components": [{"type": "Character"}]}})");
+        files.Write("maps/a.json", R"({"object": {"name": "MapA", "components": [
+              {"type": "MapElement", "isTutorLevel": true, "playerPoint": "MapA/Point"}],
+            "children": [{"name": "Point", "position": [2, 0, 3]}, {"name": "Hints", "tag": "Hints"}]}})");
+        files.Write("maps/b.json", R"({"object": {"name": "MapB", "components": [
+              {"type": "MapElement", "timeLimit": 7, "playerPoint": "MapB/Point"}],
+            "children": [{"name": "Point", "position": [-1, 0, 1]}, {"name": "Hints", "tag": "Hints"},
+                         {"name": "Button", "components": [{"type": "ToiletButton"}]}]}})");
+        files.Write("scenes/Level 1.json", R"({"objects": [
+            {"name": "Data", "components": [{"type": "DataManager", "assetManager": "config/am.json"}]},
+            {"name": "Levels", "components": [{"type": "LevelManager"}]},
+            {"name": "Spawner", "position": [0, 0, 4], "components": [{"type": "GameplayManager"}, {"type": "MapSpawner"}]}]})");
+    }
+    void Boot(const std::string& record) {
+        EngineDef d = test::QuietDef();
+        d.assetsRoot = files.root;
+        e = std::make_unique<Engine>(d);
+        PlatformConfig pc;
+        pc.dataDir = files.root + "/data";
+        EnablePlatform(*e, pc).settings().SetString("USERDATA", record);
+        SetUpGame(*e);
+        e->scenes().LoadSceneNow(kLevelScene);
+    }
+    MapSpawner& spawner() { return *GameplayManager::Instance()->mapSpawner(); }
+};
+
+}  // namespace
+
+TEST_F(Spawn, MapAndPlayerFollowTheRecord) {
+    struct Case { const char* record; const char* map; float z; Vec3 at; bool tutorHints; bool toiletOpen; };
+    const Case cases[] = {
+        {R"({"CurrentLevel": 0, "isPlaying": false, "UnlockedSkinIds": [0]})", "MapA", -1, {2, 0, -13}, true, true},
+        {R"({"CurrentLevel": 1, "isPlaying": true, "UnlockedSkinIds": [0]})", "MapB", 1, {-1, 0, -15}, false, false},
+        {R"({"CurrentLevel": 5, "UnlockedSkinIds": [0]})", "MapB", -1, {-1, 0, -15}, false, false},
+    };
+    for (const Case& c : cases) {
+        Boot(c.record);
+        MapElement* map = spawner().currentMap();
+        ASSERT_NE(map, nullptr) << c.record;
+        EXPECT_EQ(map->object().name, c.map) << c.record;
+        EXPECT_EQ(&map->object().transform().parent()->object(), &GameplayManager::Instance()->object());
+        EXPECT_NEAR(map->transform().localPosition().z, -20, 1e-5);
+        Character* p = spawner().currentPlayer();
+        ASSERT_NE(p, nullptr);
+        Vec3 pos = p->transform().position();
+        EXPECT_NEAR(pos.x, c.at.x, 1e-4) << c.record;
+        EXPECT_NEAR(pos.z, c.at.z, 1e-4) << c.record;
+        EXPECT_NEAR(p->transform().forward().z, c.z, 1e-4) << "a replay faces +z, a fresh start -z: " << c.record;
+        ASSERT_TRUE(map->hints);
+        EXPECT_EQ(map->hints->activeSelf(), c.tutorHints) << c.record;
+        EXPECT_EQ(map->isOpenToilet, c.toiletOpen) << "a map with a toilet button starts closed: " << c.record;
+    }
+    bool clampLogged = false;
+    for (auto& l : e->log.lines()) clampLogged |= l.find("CurrentLevel 5") != std::string::npos;
+    EXPECT_TRUE(clampLogged);
+}
+
+TEST_F(Spawn, ReplayAndNextLevelReloadTheOneScene) {
+    Boot(R"({"CurrentLevel": 0, "isTutorLevel": false, "UnlockedSkinIds": [0]})");
+    Weak<LevelManager> firstLevels = LevelManager::Instance();
+    Weak<DataManager> firstData = DataManager::Instance();
+    Weak<MapElement> firstMap = spawner().currentMap();
+    DataManager::Instance()->userData->CurrentLevel = 1;
+    GameplayManager::Instance()->NextLevel();
+    EXPECT_TRUE(DataManager::Instance()->userData->isTutorLevel);
+    e->Step();
+    EXPECT_FALSE(firstMap) << "the old level is gone";
+    EXPECT_EQ(spawner().currentMap()->object().name, "MapB") << "the record's level decides the map";
+    EXPECT_EQ(LevelManager::Instance(), firstLevels.get()) << "the second LevelManager removed itself";
+    EXPECT_EQ(DataManager::Instance(), firstData.get());
+    e->Step();
+    EXPECT_EQ(e->FindObjectsOfType<LevelManager>().size(), 1u);
+    EXPECT_EQ(e->FindObjectsOfType<DataManager>().size(), 1u);
+
+    GameplayManager::Instance()->ReplayGame();
+    e->Step();
+    EXPECT_EQ(spawner().currentMap()->object().name, "MapB");
+    EXPECT_EQ(DataManager::Instance()->userData->CurrentLevel, 1) << "reloads never change the level themselves";
+}
