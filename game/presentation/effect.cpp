@@ -1,0 +1,27 @@
+#include "game/presentation/effect.h"
+
+#include "engine/scene/object.h"
+#include "game/core/object_pool.h"
+
+namespace inkway {
+
+INK_REGISTER(Effect)
+
+std::string Effect::Validate() const {
+    if (time < 0) return "time: must be 0 or more seconds";
+    return {};
+}
+
+void Effect::Init(const std::string& name) {
+    if (timer_) StopRoutine(timer_);
+    timer_ = StartRoutine(ReturnToPool(name));
+}
+
+ink::Routine Effect::ReturnToPool(std::string name) {
+    co_await ink::WaitSeconds(time);
+    timer_ = {};
+    object().SetActive(false);
+    ObjectPool::Set(name, this);
+}
+
+}  // namespace inkway

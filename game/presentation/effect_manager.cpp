@@ -1,0 +1,187 @@
+#include "game/presentation/effect_manager.h"
+
+#include "engine/audio/audio.h"
+#include "engine/core/engine.h"
+#include "engine/scene/object.h"
+#include "game/core/data_manager.h"
+#include "game/core/object_pool.h"
+#include "game/presentation/effect.h"
+
+namespace inkway {
+
+INK_REGISTER(EffectManager)
+
+namespace {
+constexpr float kSoundVolume = 0.25f;
+constexpr float kMusicVolume = 0.2f;
+constexpr float kShotVolumeScale = 0.2f;
+
+bool SoundOn() {
+    auto* dm = DataManager::Instance();
+    return dm && dm->IsSoundOn();
+}
+bool MusicOn() {
+    auto* dm = DataManager::Instance();
+    return dm && dm->IsMusicOn();
+}
+}  // namespace
+
+void EffectManager::Awake() {
+    if (instance_ && instance_.get() != this) {
+        engine().Destroy(&object());
+        return;
+    }
+    instance_ = this;
+    engine().DontDestroyOnLoad(&object());
+    // The loops wait until they are asked for.
+    SetSourceEnabled(moveSound, false);
+    SetSourceEnabled(flySource, false);
+}
+
+void EffectManager::Start() {
+    if (instance_.get() != this) return;
+    // A player who muted the game expects silence at the next start too, so the saved
+    // settings reach the volumes now rather than at the first toggle.
+    bgSound();
+    musicSound();
+}
+
+std::string EffectManager::Validate() const {
+    if (explosionSound.size() < 3) return "explosionSound: needs at least three clips (entries 1 and 2 are played)";
+    const std::pair<const char*, const std::vector<Clip>*> sets[] = {
+        {"winSounds", &winSounds},         {"loseSounds", &loseSounds},
+        {"hitSounds", &hitSounds},         {"maleHurtSounds", &maleHurtSounds},
+        {"targetSounds", &targetSounds},   {"voiceTargetSounds", &voiceTargetSounds},
+        {"wooshSounds", &wooshSounds},     {"pickupSounds", &pickupSounds},
+        {"balloonPopSounds", &balloonPopSounds}};
+    for (auto& [name, set] : sets)
+        if (set->empty()) return std::string(name) + ": needs at least one clip";
+    return {};
+}
+
+// ---- effects ----------------------------------------------------------------
+
+Effect* EffectManager::SpawnEffect(const std::string& name, const Prefab& effectPrefab, ink::Vec3 pos,
+                                   ink::Transform* parent, const ink::Quat* rot) {
+    return SpawnEffect(name, effectPrefab.get(), pos, parent, rot);
+}
+
+Effect* EffectManager::SpawnEffect(const std::string& name, const ink::Template* effectPrefab, ink::Vec3 pos,
+                                   ink::Transform* parent, const ink::Quat* rot) {
+    Effect* fx = ObjectPool::Get<Effect>(name);
+    if (!fx || fx->destroyed()) {
+        if (!effectPrefab) {
+            engine().log.Warn("EffectManager: no template for effect \"" + name + "\"");
+            return nullptr;
+        }
+        ink::Object* o = engine().Instantiate(*effectPrefab, parent ? parent : &transform());
+        fx = o ? o->GetComponent<Effect>() : nullptr;
+        if (!fx) {
+            engine().log.Warn("EffectManager: template \"" + effectPrefab->path + "\" has no Effect on its root");
+            if (o) engine().Destroy(o);
+            return nullptr;
+        }
+    }
+    if (parent) fx->transform().SetParent(parent, true);
+    fx->transform().SetPosition(pos);
+    fx->transform().SetRotation(rot ? *rot : ink::Quat::Identity());
+    fx->object().SetActive(true);
+    fx->Init(name);
+    return fx;
+}
+
+void EffectManager::spawmLootEffect(ink::Vec3 pos) { SpawnEffect("loot_fx", lootEffect, pos); }
+void EffectManager::SpawnItemIntectEffect(ink::Vec3 pos) {
+    SpawnEffect("item_fx", itemInteractEffect, {pos.x, 1, pos.z});
+}
+void EffectManager::SpawnFoodEffect(ink::Vec3 pos) { SpawnEffect("food_fx", foodEffect, {pos.x, 5.5f, pos.z}); }
+void EffectManager::SpawnBloodPoolEffect(ink::Vec3 pos) {
+    SpawnEffect("blood_pool_fx", bloodPoolEffect, pos);
+    PlayMaleHurtSound();
+}
+void EffectManager::SpawnBloodSplashEffect(ink::Vec3 pos) { SpawnEffect("blood_splash_fx", bloodSplashEffect, pos); }
+void EffectManager::SpawnHitBloodSplashEffect(ink::Vec3 pos) {
+    SpawnEffect("blood_hit_splash_fx", hitBloodSplashEffect, pos);
+}
+void EffectManager::SpawnWideBloodSplashEffect(ink::Vec3 pos) {
+    SpawnEffect("blood_wide_splash_fx", wideBloodSplashEffect, pos);
+}
+void EffectManager::SpawnBombExplosionEffect(ink::Vec3 pos) { SpawnEffect("bomb_explosion_fx", bombExplosion, pos); }
+void EffectManager::SpawnShockEffect(ink::Vec3 pos) {
+    SpawnEffect("shock_fx", shockEffect, pos);
+    PlaySound(shockSound);
+}
+void EffectManager::SpawnMaleShockEffect(ink::Vec3 pos) {
+    SpawnEffect("shock_fx", maleShockEffect, pos);
+    PlaySound(shockSound);
+}
+void EffectManager::SpawnStompEffect(ink::Vec3 pos) {
+    SpawnEffect("stomp_fx", stompEffect, pos);
+    PlaySound(buttonLaserSound);
+}
+void EffectManager::SpawnFrozenBombEffect(ink::Vec3 pos) {
+    SpawnEffect("frozen_explosion_fx", frozenEffect, pos);
+    if (explosionSound.size() > 1) PlaySound(explosionSound[1]);
+}
+void EffectManager::SpawnNovaLightningEffect(ink::Vec3 pos) {
+    SpawnEffect("nova_lightning_fx", novaLightningEffect, pos);
+    if (explosionSound.size() > 2) PlaySound(explosionSound[2]);
+}
+void EffectManager::spawnWindLineEffect(ink::Vec3 pos) { SpawnEffect("wind_line", windLine, pos); }
+void EffectManager::spawnCutePoop(ink::Vec3 pos) { SpawnEffect("cute_poop", cutePoop, pos); }
+
+// ---- sound --------------------------------------------------------------------
+
+void EffectManager::PlaySound(const Clip& clip, float volumeScale) {
+    if (!SoundOn()) return;
+    if (auto* src = audioSource.get(); src && clip) src->PlayOneShot(clip, volumeScale);
+}
+
+void EffectManager::PlayRandom(const std::vector<Clip>& set) {
+    if (set.empty()) return;
+    PlaySound(set[size_t(engine().random.Range(0, int(set.size())))]);
+}
+
+void EffectManager::SetSourceEnabled(const ink::Weak<ink::AudioSource>& s, bool on) {
+    if (auto* src = s.get()) src->SetEnabled(on);
+}
+
+void EffectManager::PlayButtonSound() { PlaySound(buttonSound); }
+void EffectManager::PlayMoveSound() { SetSourceEnabled(moveSound, true); }
+void EffectManager::StopMoveSound() { SetSourceEnabled(moveSound, false); }
+void EffectManager::PlayFlySound() { SetSourceEnabled(flySource, true); }
+void EffectManager::StopFlySound() { SetSourceEnabled(flySource, false); }
+void EffectManager::PlayBarrierBrokeSound() { PlaySound(barrierBrokenSound); }
+void EffectManager::PlayToiletBrokeSound() { PlaySound(toiletBrokenSound); }
+void EffectManager::PlayWarningSound() { PlaySound(warningSound); }
+void EffectManager::SpawnFireBulletSound() { PlaySound(fireBullet, kShotVolumeScale); }
+void EffectManager::PlayWinSound() { PlayRandom(winSounds); }
+void EffectManager::PlayLoseSound() { PlayRandom(loseSounds); }
+void EffectManager::PlayHitSound() { PlayRandom(hitSounds); }
+void EffectManager::PlayVoiceTargetSound() { PlayRandom(voiceTargetSounds); }
+void EffectManager::PlayTargetSound() { PlayRandom(targetSounds); }
+void EffectManager::PlayWooshSound() { PlayRandom(wooshSounds); }
+void EffectManager::PlayMaleHurtSound() { PlayRandom(maleHurtSounds); }
+void EffectManager::PlayPickUpSound() { PlayRandom(pickupSounds); }
+void EffectManager::PlayBalloonPopSound() { PlayRandom(balloonPopSounds); }
+
+void EffectManager::deviceVibrate() {
+    auto* dm = DataManager::Instance();
+    if (!dm || !dm->IsVibrationOn()) return;
+    if (auto* audio = engine().GetSystem<ink::Audio>()) audio->Vibrate();
+}
+
+void EffectManager::bgSound() {
+    float v = SoundOn() ? kSoundVolume : 0.0f;
+    for (auto* s : {moveSound.get(), audioSource.get(), flySource.get()})
+        if (s) s->volume = v;
+}
+
+void EffectManager::musicSound() {
+    if (auto* s = musicSource.get()) s->volume = MusicOn() ? kMusicVolume : 0.0f;
+}
+
+void EffectManager::PlayMusic() { SetSourceEnabled(musicSource, true); }
+void EffectManager::StopMusic() { SetSourceEnabled(musicSource, false); }
+
+}  // namespace inkway
