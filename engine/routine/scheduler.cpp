@@ -185,7 +185,7 @@ void Scheduler::RunEndOfFrame() { RunKinds({WaitKind::EndOfFrame}); }
 
 void Scheduler::Invoke(Component* owner, const std::string& method, float delay, float rate) {
     if (!owner) return;
-    if (!owner->type().Method(method)) {
+    if (!owner->typeInfo().Method(method)) {
         engine_.log.Error("scheduled call \"" + method + "\" is not a declared method of " + owner->typeName());
         return;
     }

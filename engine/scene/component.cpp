@@ -48,9 +48,9 @@ void Component::CancelInvoke(const std::string& name) { engine().scheduler.Cance
 void Component::CancelInvoke() { engine().scheduler.CancelInvoke(this); }
 
 bool Component::CallMethod(const std::string& name, int arg) {
-    const MethodInfo* m = type().Method(name);
+    const MethodInfo* m = typeInfo().Method(name);
     if (!m) return false;
-    m->call(type().self(this), arg);
+    m->call(typeInfo().self(this), arg);
     return true;
 }
 

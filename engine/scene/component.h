@@ -26,8 +26,8 @@ public:
     Component() = default;
     ~Component() override = default;
 
-    virtual const TypeInfo& type() const = 0;
-    const std::string& typeName() const { return type().name; }
+    virtual const TypeInfo& typeInfo() const = 0;
+    const std::string& typeName() const { return typeInfo().name; }
 
     Object& object() const { return *object_; }
     Transform& transform() const;
@@ -119,7 +119,7 @@ const TypeInfo& ComponentType() {
 public:                                                                         \
     using Super = Base;                                                         \
     static constexpr const char* kTypeName = #T;                                \
-    const ::ink::TypeInfo& type() const override { return ::ink::ComponentType<T>(); } \
+    const ::ink::TypeInfo& typeInfo() const override { return ::ink::ComponentType<T>(); } \
                                                                                 \
 private:
 

@@ -80,7 +80,7 @@ Component* Object::AddComponent(const TypeInfo& type) {
 
 Component* Object::GetComponent(const TypeInfo& type) const {
     for (auto& c : components_)
-        if (!c->destroyQueued_ && c->type().IsA(&type)) return c.get();
+        if (!c->destroyQueued_ && c->typeInfo().IsA(&type)) return c.get();
     return nullptr;
 }
 

@@ -196,7 +196,7 @@ void ReadComponentFields(Component& c, const Json& j, ReadCtx& ctx) {
         c.SetEnabledSilently(fields["enabled"].get<bool>());
         fields.erase("enabled");
     }
-    ReadFields(c.type(), c.type().self(&c), fields, ctx, false);
+    ReadFields(c.typeInfo(), c.typeInfo().self(&c), fields, ctx, false);
 }
 
 void RegisterTemplateLoader(Engine& eng) {
@@ -273,7 +273,7 @@ Json DescribeTree(Object& root, WriteCtx& w) {
             Json cj;
             cj["type"] = c->typeName();
             cj["enabled"] = c->enabled();
-            Json fields = WriteFields(c->type(), c->type().self(c.get()), w);
+            Json fields = WriteFields(c->typeInfo(), c->typeInfo().self(c.get()), w);
             for (auto& [k, v] : fields.items()) cj[k] = v;
             comps.push_back(cj);
         }

@@ -1,0 +1,47 @@
+#include "game/level/loading.h"
+
+#include "engine/core/engine.h"
+#include "engine/tween/tween.h"
+
+namespace inkway {
+
+INK_REGISTER(LoadingManager)
+INK_REGISTER(UILoading)
+
+void LoadingManager::StartLoadScene() { StartRoutine(Loading()); }
+
+ink::Routine LoadingManager::Loading() {
+    co_await ink::EndOfFrame();
+    float loadCount = 0.5f;
+    while (loadCount < 1.0f) {
+        loadCount += 0.02f;
+        if (loadCount < 0.8f && progressBar.image) progressBar.image->SetFillAmount(loadCount);
+        co_await ink::WaitSeconds(0.02f);
+    }
+    co_await ink::WaitUntil([this] { return engine().time.realtimeSinceStartup >= 10.0; });
+    co_await ink::WaitSeconds(0.5f);
+    loadCount = 1;
+    if (progressBar.image) progressBar.image->SetFillAmount(1);
+    engine().scenes().LoadScene(sceneLoad);
+}
+
+void UILoading::SetRunDoTween(float v) {
+    curValue = v;
+    if (imgProgressBar) imgProgressBar->SetFillAmount(v);
+    if (curValue >= preValue) preValue = curValue;
+}
+
+ink::Routine UILoading::Loading() {
+    co_await ink::NextFrame();
+    if (imgProgressBar) imgProgressBar->SetFillAmount(0);
+    curValue = 0;
+    async = engine().scenes().LoadSceneAsync(sceneName);
+    async->allowSceneActivation = false;
+    engine().tweens()
+        .Float([this] { return RunDoTween(); }, [this](float v) { SetRunDoTween(v); }, 1.0f, 3.0f)
+        ->SetLink(&object());
+    co_await ink::WaitSeconds(3.0f);
+    async->allowSceneActivation = true;
+}
+
+}  // namespace inkway

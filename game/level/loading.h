@@ -1,0 +1,69 @@
+// The loading screens: LoadingManager fakes progress on a fixed schedule and holds
+// until 10 s after start; UILoading loads the target in the background while its bar
+// fills over 3 s. Whichever the loading scene carries decides the behaviour.
+#pragma once
+#include <memory>
+#include <string>
+
+#include "engine/scene/component.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "engine/ui/canvas.h"
+
+namespace inkway {
+
+// The plain record of a bar's parts; only `image` is used.
+struct ProgressBar {
+    ink::Weak<ink::Image> image;
+    ink::Weak<ink::UiRect> icon;
+    ink::Weak<ink::Text> text;
+    static void Describe(auto& t) {
+        t.field("image", &ProgressBar::image);
+        t.field("icon", &ProgressBar::icon);
+        t.field("text", &ProgressBar::text);
+    }
+};
+
+class LoadingManager : public ink::Component {
+    INK_COMPONENT(LoadingManager, ink::Component)
+public:
+    std::string sceneLoad;
+    ProgressBar progressBar;
+    static void Describe(auto& t) {
+        t.field("sceneLoad", &LoadingManager::sceneLoad);
+        t.field("progressBar", &LoadingManager::progressBar);
+        t.method("StartLoadScene", &LoadingManager::StartLoadScene);
+    }
+    void Start() override { StartLoadScene(); }
+    void StartLoadScene();
+    std::string Validate() const override { return sceneLoad.empty() ? "sceneLoad: names no scene" : ""; }
+
+private:
+    ink::Routine Loading();
+};
+
+class UILoading : public ink::Component {
+    INK_COMPONENT(UILoading, ink::Component)
+public:
+    std::string sceneName;
+    ink::Weak<ink::Image> imgProgressBar;
+    static void Describe(auto& t) {
+        t.field("sceneName", &UILoading::sceneName);
+        t.field("imgProgressBar", &UILoading::imgProgressBar);
+    }
+    void Start() override { StartRoutine(Loading()); }
+    std::string Validate() const override { return sceneName.empty() ? "sceneName: names no scene" : ""; }
+
+    float RunDoTween() const { return curValue; }
+    void SetRunDoTween(float v);
+    float shownMax() const { return preValue; }
+
+private:
+    ink::Routine Loading();
+    std::shared_ptr<ink::SceneLoad> async;
+    float curValue = 0;
+    float preValue = 0;
+};
+
+}  // namespace inkway
