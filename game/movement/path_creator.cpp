@@ -1,5 +1,236 @@
 #include "game/movement/path_creator.h"
 
+#include <cmath>
+#include <limits>
+
+#include "engine/core/engine.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/render/line_renderer.h"
+#include "game/combat/character.h"
+#include "game/core/event_manager.h"
+#include "game/level/map_element.h"
+#include "game/movement/running_level.h"
+#include "game/presentation/camera_manager.h"
+#include "game/presentation/effect_manager.h"
+#if __has_include("game/ui/gui_manager.h")
+#include "game/ui/gui_manager.h"
+#define INKWAY_HAS_GUI 1
+#endif
+
 namespace inkway {
+
 INK_REGISTER(PathCreator)
+
+namespace {
+constexpr float kMinSpacing = 0.5f;   // a new point must be further than this from the last
+constexpr float kMaxJump = 9.0f;      // a frame's hit further than this is a stray jump
+constexpr float kLift = 0.3f;         // points sit this far above the surface hit
+constexpr int kStrokeCommitPoints = 5;  // more points than this switch to the in-game screen
+
+// The screen flow's side of drawing.
+bool InMainScreen() {
+#ifdef INKWAY_HAS_GUI
+    GuiManager* gui = GuiManager::Instance();
+    return gui && gui->InMainScreen();
+#else
+    return false;
+#endif
 }
+void StrokeCommitted() {
+#ifdef INKWAY_HAS_GUI
+    if (GuiManager* gui = GuiManager::Instance()) {
+        if (auto* screen = gui->inGameScreen()) screen->hideHintsButton();
+        gui->OnTapToFight();
+    }
+#endif
+}
+void StrokeRejected() {
+#ifdef INKWAY_HAS_GUI
+    if (GuiManager* gui = GuiManager::Instance())
+        if (auto* screen = gui->inGameScreen()) screen->showHintButton();
+#endif
+}
+}  // namespace
+
+// ---- PathCreatedEvent ---------------------------------------------------------
+
+void PathCreatedEvent::Add(Fn fn, const ink::Living* owner) {
+    listeners_.push_back({std::move(fn), owner, owner ? owner->life() : nullptr});
+}
+
+void PathCreatedEvent::Remove(const ink::Living* owner) {
+    std::erase_if(listeners_, [owner](const Listener& l) { return l.owner == owner; });
+}
+
+void PathCreatedEvent::Invoke(const std::vector<ink::Vec3>& points) {
+    std::erase_if(listeners_, [](const Listener& l) { return l.life && !l.life->alive; });
+    // A listener may add or remove listeners; call the list as it was.
+    auto current = listeners_;
+    for (auto& l : current)
+        if (!l.life || l.life->alive) l.fn(points);
+}
+
+// ---- PathCreator --------------------------------------------------------------
+
+void PathCreator::Awake() {
+    lineRenderer_ = GetComponent<ink::LineRenderer>();
+
+    // The walls are the map's: everything under the object this creator hangs from.
+    ink::Transform* parent = transform().parent();
+    ink::Object& map = parent ? parent->object() : object();
+    walls_.clear();
+    for (auto* c : map.GetComponentsInChildren<ink::Collider>())
+        if (c->object().CompareTag("Wall")) walls_.push_back(c);
+
+    if (ignoreLayer.empty()) {
+        mask_ = ink::PhysicsWorld::Of(engine()).defaultRaycastLayers();
+    } else {
+        mask_ = 0;
+        for (auto& name : ignoreLayer) {
+            int layer = engine().NameToLayer(name);
+            if (layer < 0)
+                engine().log.Warn("PathCreator on " + object().path() + ": ignoreLayer names unknown layer \"" + name + "\"");
+            else
+                mask_ |= 1u << layer;
+        }
+    }
+}
+
+void PathCreator::Start() {
+    ink::Object* start = engine().FindWithTag("StartPlace");
+    ink::Object* finish = engine().FindWithTag("FinishPlace");
+    startCollider = start ? start->GetComponent<ink::Collider>() : nullptr;
+    finishCollider = finish ? finish->GetComponent<ink::Collider>() : nullptr;
+    if (!startCollider)
+        engine().log.Error("PathCreator on " + object().path() + ": the map needs an active object tagged StartPlace with a collider");
+    if (!finishCollider)
+        engine().log.Error("PathCreator on " + object().path() + ": the map needs an active object tagged FinishPlace with a collider");
+    points.push_back(transform().position());
+}
+
+void PathCreator::Update() {
+    if (canCall && !InMainScreen()) drawAPath();
+    if (Character* c = RunningPlayer(engine()))
+        c->gameState = isGameStarted_ ? GameState::Started : GameState::NotStart;
+}
+
+float PathCreator::DistanceToLastPoint(ink::Vec3 point) const {
+    if (points.empty()) return std::numeric_limits<float>::infinity();
+    return ink::Distance(point, points.back());
+}
+
+void PathCreator::FeedLine() {
+    if (!lineRenderer_) return;
+    lineRenderer_->SetPositionCount(int(points.size()));
+    lineRenderer_->SetPositions(points);
+}
+
+void PathCreator::Collapse() {
+    points.clear();
+    points.push_back(transform().position());
+    canAddPoints_ = false;
+}
+
+static bool Inside(const ink::Weak<ink::Collider>& c, ink::Vec3 p) { return c && c->bounds().Contains(p); }
+
+void PathCreator::drawAPath() {
+    ink::Engine& e = engine();
+    // Puts the shared look back after a frame tinted red by a wall.
+    if (lineRenderer_) lineRenderer_->SetSharedMaterial(pathMAT.ptr);
+
+    if (e.input.pressed) points.clear();
+
+    MapElement* map = RunningMap(e);
+    if (e.input.held) {
+        if (map) map->BalloonMovement = false;
+
+        ink::Ray ray;
+        if (!e.screenToRay || !e.screenToRay(e.input.position, ray)) return;
+        ink::RaycastHit hit;
+        if (!ink::PhysicsWorld::Of(e).Raycast(ray.origin, ray.direction, ink::PhysicsWorld::kInfinity, mask_, hit))
+            return;
+        const ink::Vec3 h = hit.point;
+
+        float d = DistanceToLastPoint(h);
+        if (d > kMinSpacing) {
+            if (!points.empty() && d > kMaxJump) return;
+            if (canAddPoints_) {
+                points.push_back({h.x, h.y + kLift, h.z});
+                FeedLine();
+            }
+        }
+
+        if (int(points.size()) > kStrokeCommitPoints) {
+            StrokeCommitted();
+        }
+
+        ink::Vec3 first = points.empty() ? ink::Vec3::Zero() : points.front();
+        if (!Inside(startCollider, first)) Collapse();
+
+        for (auto& wall : walls_) {
+            if (Inside(wall, h) && canAddPoints_) {
+                // The line's own copy, so the material asset itself stays as authored.
+                if (lineRenderer_) lineRenderer_->material()->SetColor(ink::Color{1, 0, 0, 1});
+                Collapse();
+            }
+        }
+
+        if (Inside(finishCollider, h)) {
+            canAddPoints_ = false;
+            ink::Vec3 fin = finishCollider->transform().position();
+            for (auto& p : points)
+                if (p == fin) return;
+            points.push_back(fin);
+            points.push_back(fin);
+            FeedLine();
+        }
+    } else if (e.input.released) {
+        if (map) map->BalloonMovement = true;
+
+        ink::Vec3 first = points.empty() ? ink::Vec3::Zero() : points.front();
+        ink::Vec3 last = points.empty() ? ink::Vec3::Zero() : points.back();
+        if (Inside(startCollider, first) && Inside(finishCollider, last)) {
+            canAddPoints_ = true;
+            if (points.size() == 1) {
+                points.clear();
+                if (lineRenderer_) lineRenderer_->SetPositionCount(0);
+                isGameStarted_ = false;
+            } else {
+                isGameStarted_ = true;
+                OnNewPathCreated.Invoke(points);
+                canCall = false;
+                if (CameraManager* cam = CameraManager::Instance()) cam->changeCameraRun();
+                if (map) map->EnemyMovement = true;
+                EventManager::EnemyMovementEvent();
+                InvokeRepeating("DecreaseTimeLimit", 1, 1);
+            }
+        } else {
+            canAddPoints_ = true;
+            points.clear();
+            if (lineRenderer_) lineRenderer_->SetPositionCount(0);
+            isGameStarted_ = false;
+            StrokeRejected();
+        }
+    }
+}
+
+void PathCreator::DecreaseTimeLimit() {
+    MapElement* map = RunningMap(engine());
+    Character* player = RunningPlayer(engine());
+    bool won = player && player->playerState == PlayerState::Win;
+    if (map && map->timeLimit > 0 && !won) {
+        map->timeLimit -= 1;
+        if (std::fmod(map->timeLimit, 2.0f) == 0.0f)
+            if (EffectManager* fx = EffectManager::Instance())
+                fx->spawnCutePoop(player ? player->transform().position() : transform().position());
+        return;
+    }
+    CancelInvoke();
+    if (player && !won) {
+        player->playerState = PlayerState::Lose;
+        player->ChangePlayerState();
+    }
+}
+
+}  // namespace inkway

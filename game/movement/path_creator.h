@@ -1,12 +1,87 @@
-// Turns the player's finger stroke into a path from the start area to the finish.
+// Turns the player's finger stroke into a path from the start area to the finish, and
+// runs the level's time limit once the path has been accepted.
+//
+// Designer fields:
+//   ignoreLayer  list of layer names the drawing ray may hit (e.g. ["Ground"]);
+//                an empty list hits every layer but "Ignore Raycast".
+//   pathMAT      the line's material (an asset path, a colour or an inline material).
 #pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/render/material.h"
 #include "engine/scene/component.h"
+#include "engine/scene/template.h"
+#include "engine/scene/weak.h"
+
+namespace ink {
+class Collider;
+class LineRenderer;
+}  // namespace ink
 
 namespace inkway {
+
+// Listeners for an accepted path. A listener added with an owner is skipped (and
+// dropped) once its owner is destroyed, so a follower that dies first is never called.
+class PathCreatedEvent {
+public:
+    using Fn = std::function<void(const std::vector<ink::Vec3>&)>;
+    void Add(Fn fn, const ink::Living* owner = nullptr);
+    void Remove(const ink::Living* owner);
+    void Invoke(const std::vector<ink::Vec3>& points);
+    size_t count() const { return listeners_.size(); }
+
+private:
+    struct Listener {
+        Fn fn;
+        const ink::Living* owner = nullptr;
+        std::shared_ptr<ink::LifeToken> life;
+    };
+    std::vector<Listener> listeners_;
+};
 
 class PathCreator : public ink::Component {
     INK_COMPONENT(PathCreator, ink::Component)
 public:
+    std::vector<std::string> ignoreLayer;
+    ink::MaterialRef pathMAT;
+    std::vector<ink::Vec3> points;
+    PathCreatedEvent OnNewPathCreated;
+    bool canCall = true;
+    ink::Weak<ink::Collider> startCollider;
+    ink::Weak<ink::Collider> finishCollider;
+
+    static void Describe(auto& t) {
+        t.field("ignoreLayer", &PathCreator::ignoreLayer);
+        t.field("pathMAT", &PathCreator::pathMAT);
+        t.method("DecreaseTimeLimit", &PathCreator::DecreaseTimeLimit);
+    }
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+
+    // Read-only views for the state dump and tests.
+    bool isGameStarted() const { return isGameStarted_; }
+    bool canAddPoints() const { return canAddPoints_; }
+    uint32_t rayMask() const { return mask_; }
+    const std::vector<ink::Weak<ink::Collider>>& walls() const { return walls_; }
+
+private:
+    float DistanceToLastPoint(ink::Vec3 point) const;
+    void drawAPath();
+    void DecreaseTimeLimit();
+    void Collapse();
+    void FeedLine();
+
+    ink::Weak<ink::LineRenderer> lineRenderer_;
+    bool isGameStarted_ = false;
+    bool canAddPoints_ = true;
+    std::vector<ink::Weak<ink::Collider>> walls_;
+    uint32_t mask_ = 0;
 };
 
 }  // namespace inkway

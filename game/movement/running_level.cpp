@@ -1,0 +1,25 @@
+#include "game/movement/running_level.h"
+
+#include "engine/core/engine.h"
+#include "game/combat/character.h"
+#include "game/level/gameplay_manager.h"
+#include "game/level/map_element.h"
+#include "game/level/map_spawner.h"
+
+namespace inkway {
+
+MapElement* RunningMap(ink::Engine& e) {
+    if (GameplayManager* g = GameplayManager::Instance())
+        if (MapSpawner* s = g->mapSpawner())
+            if (MapElement* m = s->currentMap()) return m;
+    return e.FindObjectOfType<MapElement>();
+}
+
+Character* RunningPlayer(ink::Engine& e) {
+    if (GameplayManager* g = GameplayManager::Instance())
+        if (MapSpawner* s = g->mapSpawner())
+            if (Character* c = s->currentPlayer()) return c;
+    return e.FindObjectOfType<Character>();
+}
+
+}  // namespace inkway
