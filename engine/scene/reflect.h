@@ -91,6 +91,8 @@ public:
     template <class C, class M>
     TypeBuilder& field(const std::string& name, M C::*member) {
         static_assert(std::is_base_of_v<C, T>);
+        // Content files use these keys for the component itself.
+        if (name == "type" || name == "enabled") throw std::logic_error("field name \"" + name + "\" is reserved");
         for (auto& f : info_.fields)
             if (f.name == name) return *this;  // already declared by a base
         M T::*p = member;
