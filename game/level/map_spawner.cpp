@@ -5,6 +5,7 @@
 #include "engine/core/engine.h"
 #include "game/combat/character.h"
 #include "game/core/data_manager.h"
+#include "game/elements/items_manager.h"
 #include "game/level/map_element.h"
 
 namespace inkway {
@@ -54,7 +55,7 @@ void MapSpawner::SpawnSkin(int id) {
     if (!data || !currentPlayer_ || id >= int(data->assetManager->mainCharacters.size())) return;
     currentSkinId = id;
     const auto& skin = data->assetManager->mainCharacters[size_t(id)];
-    (void)skin;  // SKIN-TODO: apply bodyMAT/headMAT once renderers exist
+    if (ItemsManager* items = currentPlayer_->itemsManager.get()) items->SetSkinMaterials(skin.bodyMAT.ptr, skin.headMAT.ptr);
 }
 
 }  // namespace inkway

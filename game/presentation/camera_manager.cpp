@@ -1,0 +1,111 @@
+#include "game/presentation/camera_manager.h"
+
+#include <algorithm>
+
+#include "engine/core/engine.h"
+#include "game/combat/character.h"
+#include "game/core/data_manager.h"
+#include "game/core/event_manager.h"
+#include "game/level/gameplay_manager.h"
+#include "game/level/map_spawner.h"
+#if __has_include("game/ui/gui_manager.h")
+#include "game/ui/gui_manager.h"
+#define INKWAY_HAS_GUI_MANAGER 1
+#endif
+
+namespace inkway {
+
+INK_REGISTER(CameraManager)
+
+void CameraManager::Awake() { instance_ = this; }
+
+void CameraManager::OnEnable() { EventManager::ZoomOutCamera.Subscribe(this, &CameraManager::zoomOutCamera); }
+
+void CameraManager::OnDisable() { EventManager::ZoomOutCamera.Unsubscribe(this, &CameraManager::zoomOutCamera); }
+
+void CameraManager::Start() {
+    DataManager* data = DataManager::Instance();
+    if (data && data->userData && data->userData->isPlaying)
+        changeCameraDraw();
+    else
+        changeCameraMenu();
+}
+
+void CameraManager::SetPriority(const ink::Weak<ink::VirtualCamera>& cam, int p) {
+    if (cam) cam->priority = p;
+}
+
+ink::Object* CameraManager::PlayerObject() const {
+    GameplayManager* gm = GameplayManager::Instance();
+    MapSpawner* spawner = gm ? gm->mapSpawner() : nullptr;
+    Character* player = spawner ? spawner->currentPlayer() : nullptr;
+    return player ? &player->object() : nullptr;
+}
+
+void CameraManager::changeCameraMenu() {
+    SetPriority(vcam0, 1);
+    SetPriority(vcam1, 0);
+    SetPriority(vcam2, 0);
+    SetPriority(vcam3, 0);
+}
+
+void CameraManager::changeCameraDraw() {
+    SetPriority(vcam0, 0);
+    SetPriority(vcam1, 1);
+    SetPriority(vcam2, 0);
+    SetPriority(vcam3, 0);
+    StartRoutine(HintButtonDelay());
+}
+
+void CameraManager::changeCameraRun() {
+    if (vcam2) vcam2->follow = PlayerObject();
+    SetPriority(vcam0, 0);
+    SetPriority(vcam1, 0);
+    SetPriority(vcam2, 1);
+    SetPriority(vcam3, 0);
+}
+
+void CameraManager::faceCamera() {
+    SetPriority(vcam0, 0);
+    if (vcam3) vcam3->follow = PlayerObject();
+    SetPriority(vcam1, 0);
+    SetPriority(vcam2, 0);
+    SetPriority(vcam3, 1);
+}
+
+ink::Routine CameraManager::HintButtonDelay() {
+    co_await ink::WaitSeconds(kHintButtonDelay);
+#ifdef INKWAY_HAS_GUI_MANAGER
+    if (GuiManager* gui = GuiManager::Instance())
+        if (auto* screen = gui->inGameScreen()) screen->showHintButton();
+#endif
+}
+
+void CameraManager::zoomOutCamera() {
+    if (_disolveCoroutine && engine().scheduler.IsRunning(_disolveCoroutine)) StopRoutine(_disolveCoroutine);
+    _disolveCoroutine = StartRoutine(ChangeFieldOfView(vcam3, kZoomOutDegrees, kZoomOutSeconds));
+}
+
+ink::Routine CameraManager::ChangeFieldOfView(ink::Weak<ink::VirtualCamera> cam, float increase, float duration) {
+    engine().log.Info("Cam out");
+    if (!cam) co_return;
+    float start = cam->fieldOfView;
+    float t = 0;
+    while (t < duration) {
+        if (!cam) co_return;
+        cam->fieldOfView = start + std::clamp(t / duration, 0.0f, 1.0f) * increase;
+        co_await ink::NextFrame();
+        t += engine().time.deltaTime;
+    }
+}
+
+ink::Routine CameraManager::ShakeCamera(float _amount, float _duration) {
+    ink::Weak<ink::VirtualCamera> cam = vcam3;
+    if (cam) cam->noise.amplitudeGain = _amount;
+    co_await ink::WaitSeconds(_duration);
+    if (cam) cam->noise.amplitudeGain = 0;
+}
+
+void CameraManager::CallShakeCoroutine(float _amount, float _duration) { StartRoutine(ShakeCamera(_amount, _duration)); }
+
+}  // namespace inkway
