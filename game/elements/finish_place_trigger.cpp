@@ -1,0 +1,15 @@
+#include "game/elements/finish_place_trigger.h"
+
+#include "engine/physics/collider.h"
+#include "engine/scene/object.h"
+#include "game/core/event_manager.h"
+
+namespace inkway {
+
+INK_REGISTER(FinishPlaceTrigger)
+
+void FinishPlaceTrigger::OnTriggerEnter(ink::Collider& other) {
+    if (other.object().CompareTag("Player")) EventManager::OpenFinalDoorEvent();
+}
+
+}  // namespace inkway

@@ -1,0 +1,36 @@
+#include "game/elements/toilet.h"
+
+#include "engine/anim/animator.h"
+#include "engine/scene/object.h"
+#include "game/core/event_manager.h"
+#include "game/level/gameplay_manager.h"
+#include "game/level/map_element.h"
+#include "game/level/map_spawner.h"
+
+namespace inkway {
+
+INK_REGISTER(Toilet)
+
+void Toilet::OnEnable() { EventManager::OpenFinalDoor.Subscribe(this, &Toilet::OpenToilet); }
+void Toilet::OnDisable() { EventManager::OpenFinalDoor.Unsubscribe(this, &Toilet::OpenToilet); }
+
+void Toilet::Start() {
+    _animator = GetComponent<ink::Animation>();
+    if (auto* a = _animator.get()) a->SetEnabled(false);
+    if (auto* g = glowOrb.get()) g->SetActive(false);
+    OpenToilet();
+}
+
+void Toilet::OpenToilet() {
+    auto* gm = GameplayManager::Instance();
+    auto* sp = gm ? gm->mapSpawner() : nullptr;
+    MapElement* map = sp ? sp->currentMap() : nullptr;
+    auto* anim = _animator.get();
+    if (!map || !map->isOpenToilet || !anim) return;
+    if (auto* g = glowOrb.get()) g->SetActive(true);
+    // Enabling an already playing lid would restart it; once open it stays open.
+    if (!anim->enabled()) anim->SetEnabled(true);
+    open_ = true;
+}
+
+}  // namespace inkway
