@@ -499,6 +499,10 @@ uint32_t PhysicsWorld::defaultRaycastLayers() const {
 
 btDiscreteDynamicsWorld* PhysicsWorld::bulletWorld() const { return &impl_->world; }
 int PhysicsWorld::colliderCount() const { return int(impl_->colliders.size()); }
+const std::vector<Collider*>& PhysicsWorld::colliders() const {
+    impl_->Flush();
+    return impl_->colliders;
+}
 
 void PhysicsWorld::SyncTransforms() {
     impl_->NoticeChanges();

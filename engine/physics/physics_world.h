@@ -84,6 +84,8 @@ public:
     // The Bullet world itself, for tools and benchmarks.
     btDiscreteDynamicsWorld* bulletWorld() const;
     int colliderCount() const;
+    // Enabled colliders, in the order they were first enabled.
+    const std::vector<Collider*>& colliders() const;
 
     // ---- System ----
     void OnFrameBegin() override;
