@@ -1,0 +1,124 @@
+#include "engine/ui/canvas.h"
+
+#include <cmath>
+
+#include "engine/core/engine.h"
+#include "engine/scene/object.h"
+
+namespace ink {
+
+INK_REGISTER(Canvas)
+INK_REGISTER(CanvasGroup)
+INK_REGISTER(UiRect)
+
+std::string Canvas::Validate() const {
+    if (referenceResolution.x <= 0 || referenceResolution.y <= 0) return "referenceResolution: must be positive";
+    if (matchWidthOrHeight < 0 || matchWidthOrHeight > 1) return "matchWidthOrHeight: must be between 0 and 1";
+    return {};
+}
+
+float Canvas::scaleFactor() const {
+    Vec2 s = engine().screenSize;
+    if (s.x <= 0 || s.y <= 0) return 1;
+    // Blend in log space, so that halfway between a 2x and a 0.5x fit is 1x.
+    float lw = std::log2(s.x / referenceResolution.x), lh = std::log2(s.y / referenceResolution.y);
+    return std::exp2(Lerp(lw, lh, Clamp01(matchWidthOrHeight)));
+}
+
+Vec2 Canvas::size() const { return engine().screenSize / scaleFactor(); }
+
+bool Canvas::WorldToCanvas(Vec3 world, Vec2& out) const {
+    if (!engine().worldToViewport) return false;
+    Vec3 vp;
+    if (!engine().worldToViewport(world, vp)) return false;
+    Vec2 c = size();
+    out = {vp.x * c.x, vp.y * c.y};
+    return true;
+}
+
+GroupState GroupStateOf(const Object& o) {
+    GroupState g;
+    for (const Transform* t = &o.transform(); t; t = t->parent()) {
+        bool stop = false;
+        for (auto* cg : t->object().GetComponents<CanvasGroup>()) {
+            if (!cg->enabled()) continue;
+            g.alpha *= cg->alpha;
+            g.interactable = g.interactable && cg->interactable;
+            g.blocksRaycasts = g.blocksRaycasts && cg->blocksRaycasts;
+            stop = stop || cg->ignoreParentGroups;
+        }
+        if (stop) break;
+    }
+    return g;
+}
+
+Canvas* UiRect::canvas() const {
+    for (const Transform* t = &transform(); t; t = t->parent())
+        if (auto* c = t->object().GetComponent<Canvas>()) return c;
+    return nullptr;
+}
+
+UiRect::Layout UiRect::ComputeLayout() const {
+    if (auto* own = object().GetComponent<Canvas>()) {
+        // A canvas object's rectangle is the whole canvas.
+        Layout L;
+        L.size = own->size();
+        L.origin = {pivot.x * L.size.x, pivot.y * L.size.y};
+        return L;
+    }
+    // The parent's rectangle, in the parent's own space, and how that maps to canvas.
+    Vec2 pMin, pSize;
+    UiRect::Layout parent;
+    bool found = false;
+    for (const Transform* t = transform().parent(); t && !found; t = t->parent()) {
+        const Object& po = t->object();
+        if (auto* pr = po.GetComponent<UiRect>(); pr && !po.GetComponent<Canvas>()) {
+            parent = pr->ComputeLayout();
+            pSize = parent.size;
+            pMin = {-pr->pivot.x * pSize.x, -pr->pivot.y * pSize.y};
+            found = true;
+        } else if (auto* c = po.GetComponent<Canvas>()) {
+            pSize = c->size();
+            found = true;
+        }
+    }
+    if (!found) {
+        // Outside any canvas: lay out against the screen.
+        pSize = engine().screenSize;
+    }
+    Vec2 aMin{pMin.x + anchorMin.x * pSize.x, pMin.y + anchorMin.y * pSize.y};
+    Vec2 aMax{pMin.x + anchorMax.x * pSize.x, pMin.y + anchorMax.y * pSize.y};
+    Layout L;
+    L.size = aMax - aMin + sizeDelta;
+    Vec3 lp = transform().localPosition();
+    Vec2 pivotInParent{Lerp(aMin.x, aMax.x, pivot.x) + anchoredPosition.x + lp.x,
+                       Lerp(aMin.y, aMax.y, pivot.y) + anchoredPosition.y + lp.y};
+    Vec3 ls = transform().localScale();
+    L.origin = {parent.origin.x + pivotInParent.x * parent.scale.x, parent.origin.y + pivotInParent.y * parent.scale.y};
+    L.scale = {parent.scale.x * ls.x * feedbackScale, parent.scale.y * ls.y * feedbackScale};
+    return L;
+}
+
+Rect UiRect::CanvasRect() const {
+    Layout L = ComputeLayout();
+    float x0 = L.origin.x - pivot.x * L.size.x * L.scale.x;
+    float y0 = L.origin.y - pivot.y * L.size.y * L.scale.y;
+    float w = L.size.x * L.scale.x, h = L.size.y * L.scale.y;
+    if (w < 0) { x0 += w; w = -w; }
+    if (h < 0) { y0 += h; h = -h; }
+    return {x0, y0, w, h};
+}
+
+Rect UiRect::ScreenRect() const {
+    Rect r = CanvasRect();
+    Canvas* c = canvas();
+    float s = c ? c->scaleFactor() : 1.0f;
+    return {r.x * s, r.y * s, r.w * s, r.h * s};
+}
+
+UiRect& RectOf(Component& c) {
+    if (auto* r = c.object().GetComponent<UiRect>()) return *r;
+    return *c.object().AddComponent<UiRect>();
+}
+
+}  // namespace ink

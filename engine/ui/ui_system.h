@@ -1,0 +1,103 @@
+// The UiSystem: routes the primary pointer to buttons at the start of every frame
+// (the game may read the same pointer directly, whatever lies under it), draws the
+// canvases on top of the 3D scene when a GL context exists, and runs the
+// immediate-mode overlay. Layout and hit-testing are the same headless.
+//
+//   auto* ui = engine.AddSystem(std::make_unique<ink::UiSystem>(engine));
+//   for (auto& b : ui->ActiveButtons()) ... b.handlers, b.screenCenter
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/system.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/text.h"
+
+namespace ink {
+
+class Engine;
+class Graphic;
+
+// A component with an immediate-mode pass: OnGUI runs once per frame in the overlay
+// phase, in both backends (labels are drawn only where there is a window).
+class GuiBehaviour : public Component {
+    INK_COMPONENT(GuiBehaviour, Component)
+public:
+    virtual void OnGUI() {}
+};
+
+// An immediate-mode label; `rect` is in screen pixels with the origin at the TOP left
+// (the immediate-mode convention), `fontSize` in pixels.
+struct OverlayLabel {
+    Rect rect;
+    std::string text;
+    float fontSize = 16;
+    Color color = Color::White();
+    TextAnchor alignment = TextAnchor::UpperLeft;
+};
+
+// Adds a label to this frame's overlay (a no-op without a UiSystem).
+void GuiLabel(Engine& e, const OverlayLabel& label);
+
+class UiSystem : public System {
+public:
+    explicit UiSystem(Engine& e);
+    ~UiSystem() override;
+
+    // A button the pointer can use now, for scripted runs and tests.
+    struct ButtonInfo {
+        Button* button;
+        std::string path;
+        std::vector<std::string> handlers;
+        Vec2 screenCenter;  // pixels, origin bottom left
+        Rect screenRect;
+    };
+    // Active, interactable buttons on active canvases, topmost first, that the pointer
+    // would reach at their centre.
+    std::vector<ButtonInfo> ActiveButtons() const;
+    // The first of ActiveButtons calling `handler`; false when none.
+    bool FindButton(const std::string& handler, ButtonInfo& out) const;
+
+    // The topmost graphic under a screen point that takes the pointer (null: none).
+    Graphic* Raycast(Vec2 screen) const;
+    // The button that would receive a press at a screen point.
+    Button* ButtonAt(Vec2 screen) const;
+    bool pointerOverUi() const { return overUi_; }
+    Button* hovered() const { return hovered_.get(); }
+    Button* pressed() const { return pressed_.get(); }
+
+    // Labels asked for by this frame's OnGUI passes.
+    const std::vector<OverlayLabel>& overlayLabels() const { return labels_; }
+    void AddLabel(const OverlayLabel& l) { labels_.push_back(l); }
+    // Extra immediate-mode drawing (Dear ImGui calls), window backend only.
+    std::vector<std::function<void()>> debugGui;
+
+    void OnFrameBegin() override;
+    void OnRenderOverlay() override;
+    void OnSceneUnloaded() override;
+
+    // Every drawable of the active canvases in drawing order (bottom first).
+    struct Item {
+        Component* comp;  // Graphic or Button
+        Rect screen;
+        GroupState group;
+    };
+    std::vector<Item> Collect() const;
+
+    struct Draw;
+
+private:
+    void Route();
+    Button* ButtonOfItem(const Item& it) const;
+
+    Engine& e_;
+    Weak<Button> hovered_, pressed_;
+    bool overUi_ = false;
+    std::vector<OverlayLabel> labels_;
+    std::unique_ptr<Draw> draw_;
+};
+
+}  // namespace ink
