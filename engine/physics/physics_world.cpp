@@ -390,8 +390,9 @@ struct PhysicsWorld::Impl {
             if (!b.body || v == b.version) continue;
             b.version = v;
             btTransform x = Bt(rb->transform().position(), rb->transform().rotation());
+            // A teleport, not a move: no velocity comes of it.
             b.body->setWorldTransform(x);
-            if (!b.kinematic) b.body->setInterpolationWorldTransform(x);
+            b.body->setInterpolationWorldTransform(x);
             world.updateSingleAabb(b.body.get());
         }
     }
@@ -544,8 +545,13 @@ void PhysicsWorld::Register(Rigidbody* b) {
     impl_->MarkTree(b->object());
 }
 
-void PhysicsWorld::Unregister(Rigidbody* b) { Forget(b); }
+void PhysicsWorld::Unregister(Rigidbody* b) {
+    if (!b->state_) return;
+    Forget(b);
+    impl_->MarkTree(b->object());  // its colliders become static ones
+}
 
+// Also the destructor's path, when the hierarchy may be half gone: no tree walks.
 void PhysicsWorld::Forget(Rigidbody* b) {
     BodyState* s = b->state_;
     if (!s) return;
@@ -553,7 +559,7 @@ void PhysicsWorld::Forget(Rigidbody* b) {
     delete s;
     b->state_ = nullptr;
     std::erase(impl_->bodies, b);
-    impl_->MarkTree(b->object());
+    impl_->dirty.emplace_back(&b->object());
 }
 
 void PhysicsWorld::OnPhysicsStep(float dt) {

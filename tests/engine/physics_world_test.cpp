@@ -4,11 +4,13 @@
 
 #include <cmath>
 
+#include "engine/physics/body_tween.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/object.h"
 #include "engine/scene/template.h"
+#include "engine/tween/tween.h"
 #include "support/test_engine.h"
 
 using namespace ink;
@@ -286,6 +288,46 @@ TEST_F(PhysicsTest, PointerPressReachesFirstHitColliderOnly) {
     e.input.Feed(true, {3, 0});  // misses both
     e.Step();
     EXPECT_EQ(onTop->pointer, 1);
+}
+
+TEST_F(PhysicsTest, DeactivatedBodyLeavesTheWorldAndComesBackMoving) {
+    auto* ball = Make<SphereCollider>("Ball", {0, 0, 0});
+    auto* body = Body(ball, false);
+    body->useGravity = false;
+    body->SetVelocity({1, 0, 0});
+    e.Step();
+    ball->object().SetActive(false);
+    Vec3 at = ball->transform().position();
+    e.RunSeconds(1);
+    EXPECT_EQ(ball->transform().position(), at);
+    RaycastHit hit;
+    EXPECT_FALSE(world.Raycast({at.x, 5, 0}, {0, -1, 0}, hit));
+    ball->object().SetActive(true);
+    EXPECT_TRUE(world.Raycast({at.x, 5, 0}, {0, -1, 0}, hit));
+    e.RunSeconds(1);
+    EXPECT_NEAR(ball->transform().position().x, at.x + 1, 0.05f);
+}
+
+TEST_F(PhysicsTest, BodyMoveTweenCarriesAKinematicBodyThroughTriggers) {
+    auto* gate = Make("Gate", {2, 0, 0});
+    gate->isTrigger = true;
+    auto* onGate = Probe(gate);
+    auto* box = Make("Cart", {0, 0, 0});
+    box->size = {0.5f, 0.5f, 0.5f};
+    auto* body = Body(box, true);
+    e.time.fixedDeltaTime = 1.0f / 60;  // one physics step per frame, one move each
+    e.Step();
+    auto t = TweenBodyMove(e.tweens(), *body, {4, 0, 0}, 1);
+    t->SetEase(Ease::Linear);
+    float fastest = 0;
+    for (int i = 0; i < 90; ++i) {
+        e.Step();
+        fastest = std::max(fastest, body->velocity().x);
+    }
+    EXPECT_NEAR(box->transform().position().x, 4, 1e-3);
+    EXPECT_NEAR(fastest, 4, 0.1f);  // 4 m/s on the way
+    EXPECT_EQ(onGate->triggers.size(), 1u);
+    EXPECT_EQ(e.tweens().Kill(body), 0);  // done, nothing left to kill
 }
 
 TEST(PhysicsGeometry, BoundsAndClosestPoint) {
