@@ -50,6 +50,10 @@ struct BodyState {
     bool kinematic = false, gravity = true;
     AxisLock freezePosition, freezeRotation;
     Vec3 scale{1, 1, 1};
+    // A dynamic body's position move of this step, and what it reports after it.
+    Vec3 moveVelocity;
+    bool reporting = false;
+    Vec3 reported;
 };
 
 namespace {
@@ -404,9 +408,15 @@ struct PhysicsWorld::Impl {
             btRigidBody& body = *b.body;
             btTransform x = body.getWorldTransform();
             if (rb->hasRotateTarget_) x.setRotation(Bt(rb->rotateTarget_.Normalized()));
+            b.moveVelocity = {};
             if (rb->hasMoveTarget_) {
-                if (b.kinematic) x.setOrigin(Bt(rb->moveTarget_));
-                else body.setLinearVelocity(Bt((rb->moveTarget_ - In(x.getOrigin())) / dt));
+                if (b.kinematic) {
+                    x.setOrigin(Bt(rb->moveTarget_));
+                } else {
+                    // Carried by a velocity for this one step, on top of its own.
+                    b.moveVelocity = (rb->moveTarget_ - In(x.getOrigin())) / dt;
+                    body.setLinearVelocity(body.getLinearVelocity() + Bt(b.moveVelocity));
+                }
             }
             if (rb->hasMoveTarget_ || rb->hasRotateTarget_) body.setWorldTransform(x);
             rb->hasMoveTarget_ = rb->hasRotateTarget_ = false;
@@ -429,6 +439,19 @@ struct PhysicsWorld::Impl {
             Quat q = In(x.getRotation());
             if (!Near(p, t.position()) || Quat::Angle(q, t.rotation()) > 1e-4f) t.SetPositionAndRotation(p, q);
             b.version = t.version();
+            b.reporting = false;
+            if (b.moveVelocity.SqrMagnitude() > 0) {
+                // The move does not linger as momentum: take back what is left of it
+                // along its direction (nothing when a wall stopped it), but report it.
+                Vec3 v = In(b.body->getLinearVelocity());
+                float len = b.moveVelocity.Magnitude();
+                Vec3 u = b.moveVelocity / len;
+                float along = std::clamp(Dot(v, u), 0.0f, len);
+                b.body->setLinearVelocity(Bt(v - u * along));
+                b.reporting = true;
+                b.reported = v;
+                b.moveVelocity = {};
+            }
         }
     }
 
@@ -680,12 +703,14 @@ void Rigidbody::OnDisable() {
 }
 
 Vec3 Rigidbody::velocity() const {
+    if (state_ && state_->reporting) return state_->reported;
     if (state_ && state_->body) return In(state_->body->getLinearVelocity());
     return velocity_;
 }
 
 void Rigidbody::SetVelocity(Vec3 v) {
     velocity_ = v;
+    if (state_) state_->reporting = false;
     if (state_ && state_->body && !state_->kinematic) state_->body->setLinearVelocity(Bt(v));
 }
 

@@ -246,18 +246,41 @@ TEST_F(PhysicsTest, ForceModesChangeVelocityByTheirRule) {
     }
 }
 
-TEST_F(PhysicsTest, KinematicMoveReportsItsVelocityAndFrozenAxesHold) {
-    auto* box = Make("Mover", {0, 0, 0});
-    auto* body = Body(box, true);
-    e.Step();
+TEST_F(PhysicsTest, PositionMovesReportTheirVelocityAndLeaveNoMomentum) {
     float dt = e.time.fixedDeltaTime;
-    body->MovePosition({1, 0, 0});
-    e.Step(dt);
-    EXPECT_NEAR(body->velocity().x, 1 / dt, 1e-2);
-    EXPECT_NEAR(box->transform().position().x, 1, 1e-5);
-    e.Step(dt);
-    EXPECT_NEAR(body->velocity().x, 0, 1e-4);
+    for (bool kinematic : {true, false}) {
+        auto* box = Make(kinematic ? "Kinematic" : "Dynamic", {0, kinematic ? 0.f : 5.f, 0});
+        auto* body = Body(box, kinematic);
+        body->useGravity = false;
+        e.Step();
+        Vec3 start = box->transform().position();
+        for (int i = 1; i <= 5; ++i) {
+            body->MovePosition(start + Vec3{0.1f * float(i), 0, 0});
+            e.Step(dt);
+            EXPECT_NEAR(body->velocity().x, 0.1f / dt, 1e-2) << kinematic;
+        }
+        EXPECT_NEAR(box->transform().position().x, 0.5f, 1e-4) << kinematic;
+        e.RunSeconds(0.5f);  // no more moves: it stays
+        EXPECT_NEAR(box->transform().position().x, 0.5f, 1e-4) << kinematic;
+        EXPECT_NEAR(body->velocity().x, 0, 1e-4) << kinematic;
+    }
 
+    // A dynamic body moved into a wall stops there, without bouncing back.
+    Make("Wall", {3, 10, 0})->size = {1, 4, 4};
+    auto* ball = Make<SphereCollider>("Pushed", {1.5f, 10, 0});
+    auto* pushed = Body(ball, false);
+    pushed->useGravity = false;
+    e.Step();
+    for (int i = 0; i < 30; ++i) {
+        pushed->MovePosition(pushed->position() + Vec3{0.05f, 0, 0});
+        e.Step(dt);
+    }
+    e.RunSeconds(0.5f);
+    EXPECT_NEAR(pushed->position().x, 2.0f, 0.05f);
+    EXPECT_NEAR(pushed->velocity().x, 0, 0.05f);
+}
+
+TEST_F(PhysicsTest, FrozenAxesHold) {
     auto* ball = Make<SphereCollider>("Locked", {5, 0, 0});
     auto* dyn = Body(ball, false);
     dyn->freezePosition.y = true;
