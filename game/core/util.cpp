@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "engine/core/engine.h"
+#include "engine/ui/canvas.h"
 
 namespace inkway {
 
@@ -60,6 +61,22 @@ ink::Vec3 Util::ScreenToCanvasPosition(ink::Engine& engine, ink::Vec2 canvasSize
     ink::Vec2 screen = engine.screenSize;
     ink::Vec3 viewport{screen.x > 0 ? screenPosition.x / screen.x : 0, screen.y > 0 ? screenPosition.y / screen.y : 0, 0};
     return ViewportToCanvasPosition(canvasSize, viewport);
+}
+
+ink::Vec3 Util::WorldToCanvasPosition(const ink::Canvas& canvas, ink::Vec3 worldPosition) {
+    return WorldToCanvasPosition(canvas.size(), worldPosition, canvas.engine().worldToViewport);
+}
+
+ink::Vec3 Util::WorldToCanvasPosition(const ink::Canvas& canvas, ink::Vec3 worldPosition, const Projection& camera) {
+    return WorldToCanvasPosition(canvas.size(), worldPosition, camera);
+}
+
+ink::Vec3 Util::ScreenToCanvasPosition(const ink::Canvas& canvas, ink::Vec2 screenPosition) {
+    return ScreenToCanvasPosition(canvas.engine(), canvas.size(), screenPosition);
+}
+
+ink::Vec3 Util::ViewportToCanvasPosition(const ink::Canvas& canvas, ink::Vec3 viewportPosition) {
+    return ViewportToCanvasPosition(canvas.size(), viewportPosition);
 }
 
 std::string Util::ConvertToTimeFormat(int t) {

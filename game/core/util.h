@@ -9,6 +9,7 @@
 #include "engine/core/math.h"
 
 namespace ink {
+class Canvas;
 class Engine;
 class Random;
 }  // namespace ink
@@ -60,6 +61,11 @@ public:
     static ink::Vec3 ViewportToCanvasPosition(ink::Vec2 canvasSize, ink::Vec3 viewportPosition) {
         return {(viewportPosition.x - 0.5f) * canvasSize.x, (viewportPosition.y - 0.5f) * canvasSize.y, 0};
     }
+    // The same against a canvas of the scene (its size in canvas units).
+    static ink::Vec3 WorldToCanvasPosition(const ink::Canvas& canvas, ink::Vec3 worldPosition);
+    static ink::Vec3 WorldToCanvasPosition(const ink::Canvas& canvas, ink::Vec3 worldPosition, const Projection& camera);
+    static ink::Vec3 ScreenToCanvasPosition(const ink::Canvas& canvas, ink::Vec2 screenPosition);
+    static ink::Vec3 ViewportToCanvasPosition(const ink::Canvas& canvas, ink::Vec3 viewportPosition);
 
     // "05", "-05", "12", "-12".
     static std::string ConvertToTimeFormat(int t);

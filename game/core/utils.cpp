@@ -2,6 +2,8 @@
 
 #include <unordered_map>
 
+#include "engine/ui/image.h"
+
 namespace inkway::util {
 
 int PropertyToID(const std::string& name) {
@@ -25,6 +27,19 @@ ink::Vec2 Utils::FixedScaleSize(ink::Vec2 spriteSize, ink::Vec2 size) {
         r.y = size.y;
     }
     return r;
+}
+
+}  // namespace inkway::util
+
+namespace inkway::util {
+
+void Utils::FixedScale(ink::Image& image, const ink::AssetRef<ink::Texture>& sprite, ink::Vec2 size) {
+    image.sprite = sprite;
+    image.SetNativeSize();
+    ink::UiRect& rect = ink::RectOf(image);
+    ink::Vec2 current = rect.size();
+    // Stretched anchors keep their stretch: only the size asked for changes.
+    rect.sizeDelta = rect.sizeDelta + (FixedScaleSize(current, size) - current);
 }
 
 }  // namespace inkway::util

@@ -5,6 +5,13 @@
 
 #include "engine/core/math.h"
 
+namespace ink {
+class Image;
+class Texture;
+template <class T>
+struct AssetRef;
+}  // namespace ink
+
 namespace inkway::util {
 
 // The process-wide id of a shader property name: the same name always gives the same
@@ -20,8 +27,10 @@ public:
     static ink::Vec3 SetY(ink::Vec3 v, float val) { v.y = val; return v; }
     static ink::Vec3 SetZ(ink::Vec3 v, float val) { v.z = val; return v; }
 
-    // The size of a picture of `spriteSize` pixels shrunk to fit `size`, proportions
-    // kept: first to the box's width, then to its height. Never enlarged.
+    // Puts `sprite` into `image` at its pixel size, shrunk to fit `size` with its
+    // proportions kept.
+    static void FixedScale(ink::Image& image, const ink::AssetRef<ink::Texture>& sprite, ink::Vec2 size);
+    // The fitting itself: first to the box's width, then to its height; never enlarged.
     static ink::Vec2 FixedScaleSize(ink::Vec2 spriteSize, ink::Vec2 size);
 };
 

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/engine.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
 #include "game/core/util.h"
 #include "game/core/utils.h"
 #include "support/test_engine.h"
@@ -82,6 +84,31 @@ TEST(Util, CanvasPositionsAreRelativeToTheCentre) {
     };
     EXPECT_EQ(Util::WorldToCanvasPosition(e, canvas, {10, 0, 0}), Vec3(540, -960, 0));
     EXPECT_EQ(Util::WorldToCanvasPosition(e, canvas, {10, -1, 0}), Vec3(0, 0, 0));
+}
+
+TEST(Util, CanvasOverloadsUseTheCanvasSize) {
+    Engine e(test::QuietDef());
+    e.screenSize = {540, 960};
+    auto* canvas = e.CreateObject("Canvas")->AddComponent<Canvas>();
+    canvas->referenceResolution = {1080, 1920};  // half scale: 1080 x 1920 canvas units
+    ASSERT_EQ(canvas->size(), Vec2(1080, 1920));
+    EXPECT_EQ(Util::ScreenToCanvasPosition(*canvas, {540, 240}), Vec3(540, -480, 0));
+    EXPECT_EQ(Util::ViewportToCanvasPosition(*canvas, {0, 0, 0}), Vec3(-540, -960, 0));
+    e.worldToViewport = [](Vec3, Vec3& out) { out = {0.75f, 0.25f, 1}; return true; };
+    EXPECT_EQ(Util::WorldToCanvasPosition(*canvas, {1, 2, 3}), Vec3(270, -480, 0));
+}
+
+TEST(Utils, FixedScalePutsTheSpriteInAndFitsTheImage) {
+    Engine e(test::QuietDef());
+    Object* root = e.CreateObject("Canvas");
+    root->AddComponent<Canvas>();
+    auto* image = e.CreateObject("Icon", &root->transform())->AddComponent<Image>();
+    AssetRef<Texture> wide{"sprites/wide.png", Texture::FromPixels(200, 100, std::vector<uint8_t>(200 * 100 * 4))};
+    Utils::FixedScale(*image, wide, {300, 40});
+    EXPECT_EQ(image->sprite.get(), wide.get());
+    EXPECT_EQ(RectOf(*image).size(), Vec2(80, 40));
+    Utils::FixedScale(*image, wide, {1000, 1000});  // back to the native size, not enlarged
+    EXPECT_EQ(RectOf(*image).size(), Vec2(200, 100));
 }
 
 TEST(Utils, FixedScaleShrinksToWidthThenHeight) {
