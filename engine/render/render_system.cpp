@@ -2,9 +2,19 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
+
 #include "engine/core/engine.h"
+#include "engine/render/camera.h"
 #include "engine/render/gl.h"
+#include "engine/render/gl_backend.h"
+#include "engine/render/light.h"
+#include "engine/render/line_renderer.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
 #include "engine/render/texture.h"
+#include "engine/render/virtual_camera.h"
+#include "engine/scene/object.h"
 
 namespace ink {
 
@@ -12,32 +22,109 @@ struct Renderer::Impl {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     bool sdlVideo = false;
+    std::unique_ptr<GlBackend> gl;
+
+    // Pointer state between pumps.
+    bool mouseDown = false;
+    Vec2 mousePos;
+    SDL_FingerID finger = 0;
+    bool fingerDown = false;
+    Vec2 fingerPos;
+    bool pressSeen = false;     // went down during this pump
+    bool releaseQueued = false; // went up in the same pump it went down: up next frame
+    bool lastFedDown = false;
+
+    std::vector<DrawItem> items;
+    std::vector<size_t> opaque, transparent;
+    std::shared_ptr<Mesh> blobs;
+    std::shared_ptr<Material> blobMaterial, lineMaterial, particleMaterial;
 };
+
+namespace {
+
+// Six planes (a, b, c, d: inside when a*x + b*y + c*z + d >= 0) from a view-projection.
+struct Frustum {
+    Vec4 p[6];
+    explicit Frustum(const Mat4& m) {
+        auto row = [&](int r) { return Vec4{m.at(r, 0), m.at(r, 1), m.at(r, 2), m.at(r, 3)}; };
+        Vec4 r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
+        auto add = [](Vec4 a, Vec4 b, float s) { return Vec4{a.x + b.x * s, a.y + b.y * s, a.z + b.z * s, a.w + b.w * s}; };
+        p[0] = add(r3, r0, 1);
+        p[1] = add(r3, r0, -1);
+        p[2] = add(r3, r1, 1);
+        p[3] = add(r3, r1, -1);
+        p[4] = add(r3, r2, 1);
+        p[5] = add(r3, r2, -1);
+    }
+    bool Visible(const Bounds& b) const {
+        for (auto& q : p) {
+            float d = q.x * b.center.x + q.y * b.center.y + q.z * b.center.z + q.w;
+            float r = std::fabs(q.x) * b.extents.x + std::fabs(q.y) * b.extents.y + std::fabs(q.z) * b.extents.z;
+            if (d + r < 0) return false;
+        }
+        return true;
+    }
+};
+
+}  // namespace
 
 Renderer::Renderer(Engine& e, const RendererDef& def) : engine_(e), def_(def), impl_(std::make_unique<Impl>()) {
     order = -100;
     RegisterRenderAssets(e);
     engine_.screenSize = {float(def.width), float(def.height)};
+    InstallScreenMaths();
+    impl_->blobMaterial = std::make_shared<Material>(ShaderKind::Transparent, Color{0.05f, 0.08f, 0.16f, 1});
+    impl_->blobMaterial->name = "(blob shadow)";
+    impl_->lineMaterial = std::make_shared<Material>(ShaderKind::Unlit, Color::White());
+    impl_->lineMaterial->doubleSided = true;
+    impl_->particleMaterial = std::make_shared<Material>(ShaderKind::Transparent, Color::White());
+    impl_->particleMaterial->doubleSided = true;
 }
 
 Renderer::~Renderer() {
+    // The engine's std::functions must not outlive us.
+    engine_.screenToRay = nullptr;
+    engine_.worldToViewport = nullptr;
+    impl_->gl.reset();
+    impl_->blobs.reset();
     if (impl_->context) SDL_GL_DeleteContext(impl_->context);
     if (impl_->window) SDL_DestroyWindow(impl_->window);
     if (impl_->sdlVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+void Renderer::InstallScreenMaths() {
+    Engine* e = &engine_;
+    engine_.screenToRay = [e](Vec2 screen, Ray& out) {
+        Camera* c = Camera::main(*e);
+        if (!c) return false;
+        out = c->ScreenPointToRay(screen);
+        return true;
+    };
+    engine_.worldToViewport = [e](Vec3 world, Vec3& out) {
+        Camera* c = Camera::main(*e);
+        if (!c) return false;
+        out = c->WorldToViewportPoint(world);
+        return true;
+    };
+}
+
 bool Renderer::Open(std::string* error) {
     auto fail = [&](const std::string& why) {
         if (error) *error = why;
+        impl_->gl.reset();
         if (impl_->context) SDL_GL_DeleteContext(impl_->context);
         if (impl_->window) SDL_DestroyWindow(impl_->window);
         impl_->context = nullptr;
         impl_->window = nullptr;
+        engine_.screenSize = {float(def_.width), float(def_.height)};
         return false;
     };
     if (hasContext()) return true;
     if (!impl_->sdlVideo) {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(std::string("no video: ") + SDL_GetError());
+        // Touch must not arrive twice: we read fingers ourselves and skip SDL's copies.
+        SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+        SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail(std::string("no video: ") + SDL_GetError());
         impl_->sdlVideo = true;
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -55,7 +142,13 @@ bool Renderer::Open(std::string* error) {
     if (!impl_->context) return fail(std::string("cannot create an OpenGL 3.3 core context: ") + SDL_GetError());
     SDL_GL_MakeCurrent(impl_->window, impl_->context);
     SDL_GL_SetSwapInterval(def_.vsync ? 1 : 0);
+    impl_->gl = std::make_unique<GlBackend>();
+    std::string why;
+    if (!impl_->gl->Init(&why)) return fail(why);
     engine_.screenSize = drawableSize();
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    engine_.log.Info(std::string("render: OpenGL ") + (version ? version : "?") + " on " + (renderer ? renderer : "?"));
     return true;
 }
 
@@ -78,9 +171,308 @@ Vec2 Renderer::windowSize() const {
 void* Renderer::sdlWindow() const { return impl_->window; }
 void* Renderer::glContext() const { return impl_->context; }
 
-Camera* Renderer::mainCamera() const { return nullptr; }
+Camera* Renderer::mainCamera() const { return Camera::main(engine_); }
 
-void Renderer::PumpEvents() {}
+bool Renderer::CheckEsShaders(std::string* error) {
+    if (!impl_->gl) {
+        if (error) *error = "no GL context";
+        return false;
+    }
+    return impl_->gl->CheckEsShaders(error);
+}
+
+// ---- events -----------------------------------------------------------------
+
+void Renderer::HandleEvent(const void* raw) {
+    const SDL_Event& ev = *static_cast<const SDL_Event*>(raw);
+    Impl& s = *impl_;
+    Vec2 win = windowSize(), px = drawableSize();
+    float sx = win.x > 0 ? px.x / win.x : 1, sy = win.y > 0 ? px.y / win.y : 1;
+    // Window coordinates (top left, logical units) to pixels from the bottom left.
+    auto toPixels = [&](float x, float y) { return Vec2{x * sx, px.y - y * sy}; };
+    switch (ev.type) {
+        case SDL_MOUSEBUTTONDOWN:
+            if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) break;
+            s.mouseDown = true;
+            s.pressSeen = true;
+            s.mousePos = toPixels(float(ev.button.x), float(ev.button.y));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) break;
+            s.mouseDown = false;
+            s.mousePos = toPixels(float(ev.button.x), float(ev.button.y));
+            if (s.pressSeen && !s.lastFedDown) s.releaseQueued = true;
+            break;
+        case SDL_MOUSEMOTION:
+            if (ev.motion.which == SDL_TOUCH_MOUSEID) break;
+            s.mousePos = toPixels(float(ev.motion.x), float(ev.motion.y));
+            break;
+        case SDL_FINGERDOWN:
+            if (s.fingerDown) break;  // only the first finger is the pointer
+            s.fingerDown = true;
+            s.finger = ev.tfinger.fingerId;
+            s.pressSeen = true;
+            s.fingerPos = {ev.tfinger.x * px.x, (1 - ev.tfinger.y) * px.y};
+            break;
+        case SDL_FINGERMOTION:
+            if (s.fingerDown && ev.tfinger.fingerId == s.finger) s.fingerPos = {ev.tfinger.x * px.x, (1 - ev.tfinger.y) * px.y};
+            break;
+        case SDL_FINGERUP:
+            if (s.fingerDown && ev.tfinger.fingerId == s.finger) {
+                s.fingerDown = false;
+                s.fingerPos = {ev.tfinger.x * px.x, (1 - ev.tfinger.y) * px.y};
+                if (s.pressSeen && !s.lastFedDown) s.releaseQueued = true;
+            }
+            break;
+        case SDL_WINDOWEVENT:
+            if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST || ev.window.event == SDL_WINDOWEVENT_MINIMIZED)
+                engine_.NotifyBackground();
+            else if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || ev.window.event == SDL_WINDOWEVENT_RESIZED)
+                engine_.screenSize = drawableSize();
+            else if (ev.window.event == SDL_WINDOWEVENT_CLOSE) {
+                engine_.NotifyQuit();
+                engine_.quitRequested = true;
+            }
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            engine_.NotifyBackground();
+            break;
+        case SDL_QUIT:
+        case SDL_APP_TERMINATING:
+            if (!engine_.quitRequested) engine_.NotifyQuit();
+            engine_.quitRequested = true;
+            break;
+        default:
+            break;
+    }
+}
+
+void Renderer::PumpEvents() {
+    if (!impl_->sdlVideo) return;
+    Impl& s = *impl_;
+    s.pressSeen = false;
+    bool releaseNow = s.releaseQueued;
+    s.releaseQueued = false;
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) {
+        HandleEvent(&ev);
+        for (auto& f : onEvent) f(&ev);
+    }
+    bool down = s.fingerDown || s.mouseDown;
+    Vec2 pos = s.fingerDown || (!s.mouseDown && s.fingerPos.x + s.fingerPos.y > 0 && !releaseNow && false) ? s.fingerPos : s.mousePos;
+    if (s.fingerDown) pos = s.fingerPos;
+    // A tap that went down and up between two frames still shows as a press.
+    if (s.releaseQueued) down = true;
+    if (releaseNow && !s.pressSeen) down = s.fingerDown || s.mouseDown;
+    engine_.input.Feed(down, pos);
+    s.lastFedDown = down;
+    engine_.screenSize = drawableSize();
+}
+
+// ---- frame ------------------------------------------------------------------
+
+void Renderer::OnFrameBegin() {}
+
+void Renderer::OnAfterLateUpdate() {
+    if (Camera* cam = mainCamera())
+        if (auto* brain = cam->GetComponent<CameraBrain>(); brain && brain->isActiveAndEnabled()) brain->UpdateRig();
+}
+
+void Renderer::OnRender() {
+    Impl& s = *impl_;
+    RenderStats& st = stats_;
+    st.drawCalls = st.triangles = st.opaque = st.transparent = st.culled = 0;
+    Camera* cam = mainCamera();
+    Color clear = cam ? cam->backgroundColor : clearColor;
+    if (!cam) {
+        if (s.gl) {
+            FrameParams f;
+            f.clear = clear;
+            f.width = int(drawableSize().x);
+            f.height = int(drawableSize().y);
+            s.gl->BeginFrame(f);
+            s.gl->EndScene();
+        }
+        return;
+    }
+    Mat4 view = cam->worldToCameraMatrix();
+    Mat4 viewProj = cam->projectionMatrix() * view;
+    Frustum frustum(viewProj);
+    Vec3 eye = cam->transform().position();
+    Vec3 fwd = cam->transform().forward();
+    Quat camRot = cam->transform().rotation();
+
+    s.items.clear();
+    s.opaque.clear();
+    s.transparent.clear();
+    for (auto* r : engine_.FindObjectsOfType<RendererComponent>()) {
+        if (auto* line = dynamic_cast<LineRenderer*>(r)) line->BuildRibbon(eye);
+        else if (auto* ps = dynamic_cast<ParticleSystem*>(r)) {
+            if (ps->particleCount() == 0) continue;
+            ps->BuildQuads(camRot * Vec3::Right(), camRot * Vec3::Up());
+        }
+        Mesh* mesh = r->drawMesh();
+        if (!mesh || mesh->triangles().empty()) continue;
+        Bounds b = r->bounds();
+        if (!frustum.Visible(b)) {
+            ++st.culled;
+            continue;
+        }
+        DrawItem it;
+        it.mesh = mesh;
+        it.model = r->drawMatrix();
+        const Material* m = r->sharedMaterial();
+        bool isLine = dynamic_cast<LineRenderer*>(r) != nullptr;
+        bool isParticles = dynamic_cast<ParticleSystem*>(r) != nullptr;
+        if (!m) m = isLine ? s.lineMaterial.get() : isParticles ? s.particleMaterial.get() : nullptr;
+        it.material = m;
+        it.depth = Dot(b.center - eye, fwd);
+        it.queue = m ? m->queue() : 2000;
+        // A lit material faded below full alpha draws with the transparent ones.
+        it.transparent = (m && m->transparent()) || (m && m->color().a < 0.999f) || isParticles;
+        if (it.transparent && it.queue < 2500) it.queue = 3000;
+        it.sortingOrder = r->sortingOrder;
+        it.cull = !(isLine || isParticles || (m && m->doubleSided));
+        s.items.push_back(it);
+        (it.transparent ? s.transparent : s.opaque).push_back(s.items.size() - 1);
+    }
+    auto& items = s.items;
+    std::sort(s.opaque.begin(), s.opaque.end(), [&](size_t a, size_t b) {
+        if (items[a].queue != items[b].queue) return items[a].queue < items[b].queue;
+        return items[a].depth < items[b].depth;  // front to back
+    });
+    std::sort(s.transparent.begin(), s.transparent.end(), [&](size_t a, size_t b) {
+        if (items[a].queue != items[b].queue) return items[a].queue < items[b].queue;
+        if (items[a].sortingOrder != items[b].sortingOrder) return items[a].sortingOrder < items[b].sortingOrder;
+        return items[a].depth > items[b].depth;  // back to front
+    });
+    st.opaque = int(s.opaque.size());
+    st.transparent = int(s.transparent.size());
+
+    bool haveBlobs = false;
+    if (blobShadows) haveBlobs = BuildBlobShadows();
+
+    auto count = [&](const DrawItem& it) {
+        ++st.drawCalls;
+        st.triangles += it.mesh->triangleCount();
+    };
+    for (size_t i : s.opaque) count(items[i]);
+    DrawItem blobItem;
+    if (haveBlobs) {
+        blobItem.mesh = s.blobs.get();
+        blobItem.material = s.blobMaterial.get();
+        blobItem.transparent = true;
+        blobItem.cull = false;
+        count(blobItem);
+    }
+    for (size_t i : s.transparent) count(items[i]);
+
+    if (!s.gl) return;
+    FrameParams f;
+    f.viewProj = viewProj;
+    f.eye = eye;
+    f.clear = clear;
+    Vec2 d = drawableSize();
+    f.width = int(d.x);
+    f.height = int(d.y);
+    f.ambientSky = ambientColor;
+    f.ambientGround = ambientColor * 0.75f;
+    if (auto* light = engine_.FindObjectOfType<Light>()) {
+        f.lightDir = light->direction();
+        f.lightColor = light->color * light->intensity;
+    } else {
+        f.lightDir = Vec3{0.35f, -1, 0.45f}.Normalized();
+        f.lightColor = {1, 0.97f, 0.92f, 1};
+    }
+    s.gl->BeginFrame(f);
+    for (size_t i : s.opaque) s.gl->Draw(items[i], st);
+    if (haveBlobs) s.gl->Draw(blobItem, st);
+    for (size_t i : s.transparent) s.gl->Draw(items[i], st);
+    s.gl->EndScene();
+}
+
+bool Renderer::BuildBlobShadows() {
+    Impl& s = *impl_;
+    // A soft dark disc under each opaque caster, on the highest opaque surface below it.
+    struct Box { Vec3 lo, hi; };
+    std::vector<Box> boxes;
+    boxes.reserve(s.opaque.size());
+    for (size_t i : s.opaque) {
+        auto& it = s.items[i];
+        Bounds b = TransformBounds(it.model, it.mesh->bounds());
+        boxes.push_back({b.min(), b.max()});
+    }
+    std::vector<Vec3> v, n;
+    std::vector<Vec2> uv;
+    std::vector<Color> col;
+    std::vector<int> tri;
+    size_t k = 0;
+    for (size_t ci = 0; ci < s.opaque.size(); ++ci) {
+        const DrawItem& c = s.items[s.opaque[ci]];
+        (void)c;
+        const Box& cb = boxes[ci];
+        Vec3 centre = (cb.lo + cb.hi) * 0.5f;
+        float best = -1e30f;
+        for (size_t ri = 0; ri < boxes.size(); ++ri) {
+            if (ri == ci) continue;
+            const Box& rb = boxes[ri];
+            if (rb.hi.y > cb.lo.y + 0.05f || rb.hi.y <= best) continue;
+            if (centre.x < rb.lo.x || centre.x > rb.hi.x || centre.z < rb.lo.z || centre.z > rb.hi.z) continue;
+            best = rb.hi.y;
+        }
+        if (best < -1e29f) continue;
+        float gap = cb.lo.y - best;
+        float strength = std::clamp(1 - gap / 3.0f, 0.0f, 1.0f) * 0.38f;
+        if (strength <= 0.01f) continue;
+        float rx = (cb.hi.x - cb.lo.x) * 0.5f * 1.35f + 0.08f, rz = (cb.hi.z - cb.lo.z) * 0.5f * 1.35f + 0.08f;
+        float y = best + 0.012f;
+        int base = int(v.size());
+        v.push_back({centre.x - rx, y, centre.z - rz});
+        v.push_back({centre.x - rx, y, centre.z + rz});
+        v.push_back({centre.x + rx, y, centre.z + rz});
+        v.push_back({centre.x + rx, y, centre.z - rz});
+        uv.insert(uv.end(), {{0, 0}, {0, 1}, {1, 1}, {1, 0}});
+        for (int q = 0; q < 4; ++q) {
+            n.push_back(Vec3::Up());
+            col.push_back({1, 1, 1, strength});
+        }
+        tri.insert(tri.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+        ++k;
+    }
+    if (!k) return false;
+    if (!s.blobs) {
+        s.blobs = std::make_shared<Mesh>();
+        s.blobs->name = "Blob shadows";
+    }
+    s.blobs->SetVertices(std::move(v));
+    s.blobs->SetNormals(std::move(n));
+    s.blobs->SetUVs(std::move(uv));
+    s.blobs->SetColors(std::move(col));
+    s.blobs->SetTriangles(std::move(tri));
+    if (s.gl && !s.blobMaterial->mainTexture()) s.blobMaterial->SetTexture("_BaseMap", s.gl->softDotTexture);
+    return true;
+}
+
+void Renderer::OnPresent() {
+    if (!hasContext()) return;
+    if (screenshotRequested_) {
+        Vec2 d = drawableSize();
+        int w = int(d.x), h = int(d.y);
+        std::vector<uint8_t> px(size_t(w) * size_t(h) * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadBuffer(GL_BACK);
+        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        shot_.resize(px.size());
+        size_t row = size_t(w) * 4;
+        for (int y = 0; y < h; ++y)
+            std::memcpy(shot_.data() + size_t(y) * row, px.data() + size_t(h - 1 - y) * row, row);
+        for (size_t i = 3; i < shot_.size(); i += 4) shot_[i] = 255;
+        shotW_ = w;
+        shotH_ = h;
+        screenshotRequested_ = false;
+    }
+    SDL_GL_SwapWindow(impl_->window);
+}
 
 bool Renderer::TakeScreenshot(std::vector<uint8_t>& rgba, int& w, int& h) {
     if (shot_.empty()) return false;
@@ -90,30 +482,12 @@ bool Renderer::TakeScreenshot(std::vector<uint8_t>& rgba, int& w, int& h) {
     return true;
 }
 
-bool Renderer::SaveScreenshot(const std::string&, std::string* error) {
-    if (error) *error = "not yet";
-    return false;
-}
-
-void Renderer::UpdateScreenMaths() {}
-void Renderer::OnFrameBegin() {}
-void Renderer::OnAfterLateUpdate() {}
-
-void Renderer::OnRender() {
-    if (!hasContext()) return;
-    Vec2 d = drawableSize();
-    glViewport(0, 0, GLsizei(d.x), GLsizei(d.y));
-    glClearColor(clearColor.r, clearColor.g, clearColor.b, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-}
-
-void Renderer::OnPresent() {
-    if (!hasContext()) return;
-    SDL_GL_SwapWindow(impl_->window);
+bool Renderer::SaveScreenshot(const std::string& path, std::string* error) {
+    if (shot_.empty()) {
+        if (error) *error = hasContext() ? "no frame was captured" : "no window: screenshots need the window backend";
+        return false;
+    }
+    return WritePng(path, shotW_, shotH_, shot_.data(), error);
 }
 
 }  // namespace ink

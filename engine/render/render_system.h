@@ -35,10 +35,15 @@ struct RendererDef {
 };
 
 struct RenderStats {
-    int drawCalls = 0;   // per frame, scene and renderer-drawn overlays
+    // Per frame (both backends count what is or would be drawn).
+    int drawCalls = 0;
     int triangles = 0;
-    int opaque = 0;      // renderers drawn in each queue
+    int opaque = 0;       // renderers drawn in each queue
     int transparent = 0;
+    int culled = 0;       // outside the view
+    // Since start (window backend): mesh uploads and GPU buffer (re)allocations.
+    int64_t meshUploads = 0;
+    int64_t bufferAllocations = 0;
 };
 
 class Renderer : public System {
@@ -75,6 +80,9 @@ public:
     // Writes the last requested frame as a PNG.
     bool SaveScreenshot(const std::string& pngPath, std::string* error = nullptr);
 
+    // Compiles the scene shaders in the phone dialect (GLSL ES 3.00) on this context.
+    bool CheckEsShaders(std::string* error = nullptr);
+
     // Scene look.
     Color clearColor{0.62f, 0.80f, 0.93f, 1};
     Color ambientColor{0.58f, 0.62f, 0.70f, 1};
@@ -89,7 +97,9 @@ public:
     struct Impl;
 
 private:
-    void UpdateScreenMaths();
+    void InstallScreenMaths();
+    void HandleEvent(const void* sdlEvent);
+    bool BuildBlobShadows();
 
     Engine& engine_;
     RendererDef def_;

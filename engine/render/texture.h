@@ -49,6 +49,9 @@ private:
     bool dirty_ = true;
 };
 
+// Writes RGBA8 pixels (top row first) as a PNG file.
+bool WritePng(const std::string& path, int width, int height, const uint8_t* rgba, std::string* error = nullptr);
+
 // Registers the loaders of the render assets (Texture, Mesh, Material) on `e`. The
 // renderer does it in both backends; asset fields of these types do it on first read.
 void RegisterRenderAssets(Engine& e);

@@ -1,0 +1,25 @@
+// Runs the engine in a window (SDL2 + OpenGL), or sets up the headless renderer.
+#pragma once
+#include <string>
+
+namespace ink {
+
+class Engine;
+
+struct WindowLoopOptions {
+    int width = 540;
+    int height = 960;
+    std::string screenshotPath;  // set: render `frames` frames, write a PNG of the last, return
+    int frames = 0;              // 0 = until quit
+    bool vsync = true;
+};
+
+// Opens the window and the renderer, then steps the engine with the real frame time
+// (clamped) until quit, or for `frames` frames. Returns the process exit code
+// (0 ok; 1 no window could be opened or the screenshot could not be written).
+int RunWindowLoop(Engine& engine, const WindowLoopOptions& options);
+
+// Adds the null renderer: the same components, camera maths and particles, no window.
+void EnableHeadlessRendering(Engine& engine, int width = 540, int height = 960);
+
+}  // namespace ink

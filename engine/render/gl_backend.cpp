@@ -1,0 +1,322 @@
+#include "engine/render/gl_backend.h"
+
+#include <cmath>
+
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/render_system.h"
+#include "engine/render/texture.h"
+
+namespace ink {
+
+namespace {
+
+// Shared by every material: one program, the shader kind picked by uMode, so that a
+// frame never switches programs. Written in the common subset of GLSL 3.30 and
+// GLSL ES 3.00 (the version line is added by gl::BuildProgram).
+const char* kVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUV;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform mat3 uNormalMat;
+out vec3 vNormal;
+out vec2 vUV;
+out vec4 vColor;
+out vec3 vWorld;
+void main() {
+    vec4 w = uModel * vec4(aPos, 1.0);
+    vWorld = w.xyz;
+    vNormal = uNormalMat * aNormal;
+    vUV = aUV;
+    vColor = aColor;
+    gl_Position = uViewProj * w;
+}
+)";
+
+const char* kFragment = R"(
+in vec3 vNormal;
+in vec2 vUV;
+in vec4 vColor;
+in vec3 vWorld;
+uniform vec4 uBaseColor;
+uniform sampler2D uBaseMap;
+uniform int uMode;          // 0 lit, 1 unlit, 2 dissolve (lit)
+uniform float uOpacity;     // dissolve: 0 gone, 1 whole
+uniform vec3 uLightDir;     // the way the light travels
+uniform vec3 uLightColor;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+uniform vec3 uEye;
+uniform vec4 uEdgeColor;
+out vec4 fragColor;
+
+float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+float vnoise(vec2 p) {
+    vec2 i = floor(p);
+    vec2 f = fract(p);
+    f = f * f * (3.0 - 2.0 * f);
+    return mix(mix(hash(i), hash(i + vec2(1.0, 0.0)), f.x),
+               mix(hash(i + vec2(0.0, 1.0)), hash(i + vec2(1.0, 1.0)), f.x), f.y);
+}
+
+void main() {
+    vec4 base = uBaseColor * vColor * texture(uBaseMap, vUV);
+    vec3 rgb = base.rgb;
+    if (uMode != 1) {
+        vec3 n = normalize(vNormal);
+        if (!gl_FrontFacing) n = -n;
+        vec3 l = -normalize(uLightDir);
+        float ndl = dot(n, l);
+        // Wrapped diffuse keeps the shadow side soft and colourful.
+        float diffuse = clamp(ndl * 0.6 + 0.4, 0.0, 1.0);
+        vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+        vec3 v = normalize(uEye - vWorld);
+        vec3 h = normalize(l + v);
+        float spec = pow(max(dot(n, h), 0.0), 40.0) * 0.12 * step(0.0, ndl);
+        float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.10;
+        rgb = rgb * (ambient + uLightColor * diffuse * 0.72) + vec3(spec + rim);
+    }
+    if (uMode == 2) {
+        float nz = vnoise(vWorld.xz * 4.0 + vec2(vWorld.y * 3.0)) * 0.7 + vnoise(vWorld.xy * 9.0) * 0.3;
+        float cut = uOpacity * 1.1 - 0.05;
+        if (nz > cut) discard;
+        float edge = smoothstep(cut - 0.08, cut, nz);
+        rgb = mix(rgb, uEdgeColor.rgb, edge * uEdgeColor.a);
+    }
+    fragColor = vec4(rgb, base.a);
+}
+)";
+
+struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    size_t vertexCapacity = 0, indexCapacity = 0;  // in elements
+    uint64_t version = 0;
+    uintptr_t context = 0;
+    GLsizei indexCount = 0;
+    ~GpuMesh() {
+        if (context && context == gl::CurrentContextToken()) {
+            glDeleteBuffers(1, &vbo);
+            glDeleteBuffers(1, &ibo);
+            glDeleteVertexArrays(1, &vao);
+        }
+    }
+};
+
+std::shared_ptr<Texture> MakeSoftDot() {
+    const int n = 64;
+    std::vector<uint8_t> px(size_t(n * n * 4));
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            float dx = (float(x) + 0.5f) / n * 2 - 1, dy = (float(y) + 0.5f) / n * 2 - 1;
+            float d = std::sqrt(dx * dx + dy * dy);
+            float a = std::clamp(1 - d, 0.0f, 1.0f);
+            a = a * a * (3 - 2 * a);
+            uint8_t* p = &px[size_t((y * n + x) * 4)];
+            p[0] = p[1] = p[2] = 255;
+            p[3] = uint8_t(a * 255 + 0.5f);
+        }
+    auto t = Texture::FromPixels(n, n, std::move(px));
+    t->path = "(soft dot)";
+    return t;
+}
+
+}  // namespace
+
+GlBackend::GlBackend() {
+    whiteTexture = Texture::Solid();
+    whiteTexture->path = "(white)";
+    softDotTexture = MakeSoftDot();
+}
+
+GlBackend::~GlBackend() {
+    if (program_ && gl::HasCurrentContext()) glDeleteProgram(program_);
+}
+
+bool GlBackend::Init(std::string* error) {
+    program_ = gl::BuildProgram(kVertex, kFragment, error, "scene shader");
+    if (!program_) return false;
+    auto L = [&](const char* n) { return glGetUniformLocation(program_, n); };
+    loc_.model = L("uModel");
+    loc_.viewProj = L("uViewProj");
+    loc_.normalMat = L("uNormalMat");
+    loc_.baseColor = L("uBaseColor");
+    loc_.baseMap = L("uBaseMap");
+    loc_.mode = L("uMode");
+    loc_.opacity = L("uOpacity");
+    loc_.lightDir = L("uLightDir");
+    loc_.lightColor = L("uLightColor");
+    loc_.ambientSky = L("uAmbientSky");
+    loc_.ambientGround = L("uAmbientGround");
+    loc_.eye = L("uEye");
+    loc_.edgeColor = L("uEdgeColor");
+    return true;
+}
+
+bool GlBackend::CheckEsShaders(std::string* error) {
+    GLuint p = gl::BuildProgram(kVertex, kFragment, error, "scene shader (GLSL ES 3.00)", gl::Dialect::Es300);
+    if (!p) return false;
+    glDeleteProgram(p);
+    return true;
+}
+
+void GlBackend::BeginFrame(const FrameParams& f) {
+    frame_ = f;
+    glViewport(0, 0, f.width, f.height);
+    glClearColor(f.clear.r, f.clear.g, f.clear.b, 1);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    // Front faces are the ones that show clockwise on screen (see Mesh).
+    glFrontFace(GL_CW);
+    glUseProgram(program_);
+    glUniformMatrix4fv(loc_.viewProj, 1, GL_FALSE, f.viewProj.m);
+    Vec3 l = f.lightDir.Normalized();
+    glUniform3f(loc_.lightDir, l.x, l.y, l.z);
+    glUniform3f(loc_.lightColor, f.lightColor.r, f.lightColor.g, f.lightColor.b);
+    glUniform3f(loc_.ambientSky, f.ambientSky.r, f.ambientSky.g, f.ambientSky.b);
+    glUniform3f(loc_.ambientGround, f.ambientGround.r, f.ambientGround.g, f.ambientGround.b);
+    glUniform3f(loc_.eye, f.eye.x, f.eye.y, f.eye.z);
+    glUniform1i(loc_.baseMap, 0);
+    glActiveTexture(GL_TEXTURE0);
+    blendState_ = cullState_ = -1;
+}
+
+void GlBackend::Upload(Mesh& m, RenderStats& stats) {
+    uintptr_t ctx = gl::CurrentContextToken();
+    auto g = std::static_pointer_cast<GpuMesh>(m.gpu);
+    if (!g || g->context != ctx) {
+        g = std::make_shared<GpuMesh>();
+        g->context = ctx;
+        glGenVertexArrays(1, &g->vao);
+        glGenBuffers(1, &g->vbo);
+        glGenBuffers(1, &g->ibo);
+        glBindVertexArray(g->vao);
+        glBindBuffer(GL_ARRAY_BUFFER, g->vbo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g->ibo);
+        const GLsizei stride = 12 * sizeof(float);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(8 * sizeof(float)));
+        m.gpu = g;
+    } else {
+        glBindVertexArray(g->vao);
+        glBindBuffer(GL_ARRAY_BUFFER, g->vbo);
+    }
+    if (g->version == m.version()) return;
+    const auto& v = m.vertices();
+    const auto& n = m.normals();
+    const auto& uv = m.uv();
+    const auto& c = m.colors();
+    size_t count = v.size();
+    thread_local std::vector<float> data;
+    data.resize(count * 12);
+    for (size_t i = 0; i < count; ++i) {
+        float* d = &data[i * 12];
+        d[0] = v[i].x; d[1] = v[i].y; d[2] = v[i].z;
+        Vec3 nn = n.size() == count ? n[i] : Vec3::Up();
+        d[3] = nn.x; d[4] = nn.y; d[5] = nn.z;
+        Vec2 t = uv.size() == count ? uv[i] : Vec2{};
+        d[6] = t.x; d[7] = t.y;
+        Color cc = c.size() == count ? c[i] : Color::White();
+        d[8] = cc.r; d[9] = cc.g; d[10] = cc.b; d[11] = cc.a;
+    }
+    // Same-size (or smaller) rebuilds reuse the buffers; growth doubles them.
+    if (count > g->vertexCapacity || g->vertexCapacity == 0) {
+        g->vertexCapacity = std::max<size_t>(count, g->vertexCapacity * 2);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(g->vertexCapacity * 12 * sizeof(float)), nullptr, GL_DYNAMIC_DRAW);
+        ++stats.bufferAllocations;
+    }
+    if (count) glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(data.size() * sizeof(float)), data.data());
+    const auto& tri = m.triangles();
+    thread_local std::vector<uint32_t> idx;
+    idx.assign(tri.begin(), tri.end());
+    if (idx.size() > g->indexCapacity || g->indexCapacity == 0) {
+        g->indexCapacity = std::max<size_t>(idx.size(), g->indexCapacity * 2);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(std::max<size_t>(1, g->indexCapacity) * sizeof(uint32_t)), nullptr,
+                     GL_DYNAMIC_DRAW);
+        ++stats.bufferAllocations;
+    }
+    if (!idx.empty()) glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(idx.size() * sizeof(uint32_t)), idx.data());
+    g->indexCount = GLsizei(idx.size());
+    g->version = m.version();
+    ++stats.meshUploads;
+}
+
+void GlBackend::Draw(const DrawItem& it, RenderStats& stats) {
+    if (!it.mesh || it.mesh->triangles().empty()) return;
+    Upload(*it.mesh, stats);
+    auto g = std::static_pointer_cast<GpuMesh>(it.mesh->gpu);
+    if (!g || !g->indexCount) return;
+
+    int blend = it.transparent ? 1 : 0;
+    if (blend != blendState_) {
+        if (blend) {
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            glDepthMask(GL_FALSE);
+        } else {
+            glDisable(GL_BLEND);
+            glDepthMask(GL_TRUE);
+        }
+        blendState_ = blend;
+    }
+    int cull = it.cull ? 1 : 0;
+    if (cull != cullState_) {
+        if (cull) glEnable(GL_CULL_FACE);
+        else glDisable(GL_CULL_FACE);
+        cullState_ = cull;
+    }
+    const Material* m = it.material;
+    Color base = m ? m->color() : Color::White();
+    int mode = 0;
+    float opacity = 1;
+    if (m) {
+        switch (m->shader) {
+            case ShaderKind::Lit: mode = 0; break;
+            case ShaderKind::Unlit:
+            case ShaderKind::Transparent: mode = 1; break;
+            case ShaderKind::Dissolve:
+                mode = 2;
+                opacity = m->HasProperty("_Opacity") ? m->GetFloat("_Opacity") : 1;
+                break;
+        }
+    }
+    glUniformMatrix4fv(loc_.model, 1, GL_FALSE, it.model.m);
+    // Normals: inverse transpose of the upper 3x3.
+    Mat4 inv = it.model.Inverse();
+    float nm[9] = {inv.at(0, 0), inv.at(0, 1), inv.at(0, 2), inv.at(1, 0), inv.at(1, 1),
+                   inv.at(1, 2), inv.at(2, 0), inv.at(2, 1), inv.at(2, 2)};
+    glUniformMatrix3fv(loc_.normalMat, 1, GL_FALSE, nm);
+    glUniform4f(loc_.baseColor, base.r, base.g, base.b, base.a);
+    glUniform1i(loc_.mode, mode);
+    glUniform1f(loc_.opacity, opacity);
+    Color edge = m && m->HasProperty("_EdgeColor") ? m->GetColor("_EdgeColor") : Color{1, 1, 1, 0.8f};
+    glUniform4f(loc_.edgeColor, edge.r, edge.g, edge.b, edge.a);
+    std::shared_ptr<Texture> tex = m ? m->mainTexture() : nullptr;
+    Texture* t = tex ? tex.get() : whiteTexture.get();
+    glBindTexture(GL_TEXTURE_2D, t->glId());
+    glBindVertexArray(g->vao);
+    glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
+}
+
+void GlBackend::EndScene() {
+    glBindVertexArray(0);
+    glUseProgram(0);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glViewport(0, 0, frame_.width, frame_.height);
+}
+
+}  // namespace ink

@@ -1,0 +1,66 @@
+// The OpenGL side of the renderer: shaders, mesh buffers and the draw of one sorted
+// list. Internal to engine/render; the Renderer system owns one while it has a window.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/render/gl.h"
+
+namespace ink {
+
+class Mesh;
+class Material;
+class Texture;
+struct RenderStats;
+
+struct DrawItem {
+    Mesh* mesh = nullptr;
+    Mat4 model;
+    const Material* material = nullptr;
+    float depth = 0;       // distance along the camera's forward axis
+    int queue = 2000;
+    int sortingOrder = 0;
+    bool transparent = false;
+    bool cull = true;      // back faces culled
+};
+
+struct FrameParams {
+    Mat4 viewProj;
+    Vec3 eye;
+    Vec3 lightDir{0.3f, -1, 0.4f};  // the way light travels
+    Color lightColor{1, 1, 1, 1};
+    Color ambientSky, ambientGround;
+    Color clear;
+    int width = 1, height = 1;
+};
+
+class GlBackend {
+public:
+    GlBackend();
+    ~GlBackend();
+    // Compiles the shaders; false with the reason when the driver refuses them.
+    bool Init(std::string* error);
+    void BeginFrame(const FrameParams& f);
+    void Draw(const DrawItem& item, RenderStats& stats);
+    // Leaves the state documented for overlays (see render_system.h).
+    void EndScene();
+    // Compiles every shader in the phone dialect too (a check for tests).
+    bool CheckEsShaders(std::string* error);
+
+    std::shared_ptr<Texture> whiteTexture, softDotTexture;
+
+private:
+    void Upload(Mesh& m, RenderStats& stats);
+    struct Locations {
+        GLint model = -1, viewProj = -1, normalMat = -1, baseColor = -1, baseMap = -1, mode = -1, opacity = -1,
+              lightDir = -1, lightColor = -1, ambientSky = -1, ambientGround = -1, eye = -1, edgeColor = -1;
+    } loc_;
+    GLuint program_ = 0;
+    FrameParams frame_;
+    int blendState_ = -1, cullState_ = -1;
+};
+
+}  // namespace ink

@@ -1,0 +1,94 @@
+// A triangle mesh: vertices, normals, uvs, colours and triangles (clockwise front
+// faces, as authoring tools export for a Y-up, +Z-forward world), with its bounds.
+// Each change bumps version(); the GL backend re-uploads on a new version, reusing
+// its buffers while they are large enough (the vision cone rebuilds every frame).
+#pragma once
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/math.h"
+
+namespace ink {
+
+class Engine;
+
+class Mesh {
+public:
+    std::string name;
+
+    const std::vector<Vec3>& vertices() const { return vertices_; }
+    const std::vector<Vec3>& normals() const { return normals_; }
+    const std::vector<Vec2>& uv() const { return uv_; }
+    const std::vector<Color>& colors() const { return colors_; }
+    const std::vector<int>& triangles() const { return triangles_; }
+    int vertexCount() const { return int(vertices_.size()); }
+    int triangleCount() const { return int(triangles_.size() / 3); }
+
+    // Empties the mesh (all arrays).
+    void Clear();
+    // New vertices; other per-vertex arrays of another length are dropped, and
+    // triangles that now point past the end are dropped with them (logged by Validate).
+    void SetVertices(std::vector<Vec3> v);
+    void SetNormals(std::vector<Vec3> n);
+    void SetUVs(std::vector<Vec2> uv);
+    void SetColors(std::vector<Color> c);
+    // Indices, three per triangle. False (mesh unchanged) when the count is not a
+    // multiple of 3 or an index is outside the vertices.
+    bool SetTriangles(std::vector<int> t);
+    // Smooth normals from the triangles (area weighted).
+    void RecalculateNormals();
+    void RecalculateBounds();
+    // Bounds in mesh space (kept up to date by SetVertices).
+    const Bounds& bounds() const { return bounds_; }
+
+    // Skinning: up to four bones per vertex, bind poses (mesh space to bone space).
+    struct SkinWeights {
+        std::array<int, 4> bone{0, 0, 0, 0};
+        std::array<float, 4> weight{1, 0, 0, 0};
+    };
+    std::vector<SkinWeights> skin;
+    std::vector<Mat4> bindposes;
+    std::vector<std::string> boneNames;  // joint node names, for rigs bound by name
+    bool skinned() const { return !skin.empty() && skin.size() == vertices_.size() && !bindposes.empty(); }
+
+    // Call after editing `skin` or `bindposes` directly.
+    void MarkModified() { ++version_; }
+    uint64_t version() const { return version_; }
+    // "" or what is wrong (for logs).
+    std::string Validate() const;
+
+    // ---- primitives ------------------------------------------------------
+    // Unit-sized like the usual authoring tools: box 1x1x1, sphere diameter 1,
+    // capsule 1 wide and 2 tall, cylinder 1 wide and 2 tall, cone 1 wide and 1 tall
+    // (base at y = -0.5), plane 10x10 facing up, quad 1x1 facing -Z.
+    static std::shared_ptr<Mesh> Primitive(const std::string& name);  // null when unknown
+    static const std::vector<std::string>& PrimitiveNames();
+    static std::shared_ptr<Mesh> Box(Vec3 size = {1, 1, 1});
+    static std::shared_ptr<Mesh> Sphere(float radius = 0.5f, int segments = 24, int rings = 16);
+    static std::shared_ptr<Mesh> Capsule(float radius = 0.5f, float height = 2, int segments = 24, int rings = 8);
+    static std::shared_ptr<Mesh> Cylinder(float radius = 0.5f, float height = 2, int segments = 24);
+    static std::shared_ptr<Mesh> Cone(float radius = 0.5f, float height = 1, int segments = 24);
+    static std::shared_ptr<Mesh> Plane(float size = 10, int cells = 10);
+    static std::shared_ptr<Mesh> Quad(float size = 1);
+
+    // GL-side data, owned by the window backend (opaque here).
+    std::shared_ptr<void> gpu;
+
+private:
+    std::vector<Vec3> vertices_, normals_;
+    std::vector<Vec2> uv_;
+    std::vector<Color> colors_;
+    std::vector<int> triangles_;
+    Bounds bounds_;
+    uint64_t version_ = 1;
+};
+
+// glTF 2.0 (.gltf or .glb): every mesh primitive of the file merged into one mesh in
+// the file's space (node transforms applied), with skin weights, bind poses and joint
+// names when the first skin is present. Throws ContentError naming the file.
+std::shared_ptr<Mesh> LoadGltfMesh(const std::string& fullPath, const std::string& displayName);
+
+}  // namespace ink

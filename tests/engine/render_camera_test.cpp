@@ -1,0 +1,115 @@
+// Main camera maths: screen rays, world to viewport, which camera is the main one.
+#include <gtest/gtest.h>
+
+#include "app/window_loop.h"
+#include "engine/render/camera.h"
+#include "engine/scene/object.h"
+#include "engine/scene/template.h"
+#include "support/test_engine.h"
+
+using namespace ink;
+
+namespace {
+
+struct CameraMaths : ::testing::Test {
+    Engine e{test::QuietDef()};
+    Camera* cam = nullptr;
+    void SetUp() override {
+        EnableHeadlessRendering(e, 540, 960);
+        Object* o = e.CreateObject("Cam");
+        o->tag = "MainCamera";
+        cam = o->AddComponent<Camera>();
+    }
+    void Place(Vec3 pos, Vec3 euler, float fov) {
+        cam->transform().SetPosition(pos);
+        cam->transform().SetEulerAngles(euler);
+        cam->fieldOfView = fov;
+    }
+};
+
+}  // namespace
+
+TEST_F(CameraMaths, ScreenPointRayHitsGroundAndProjectsBack) {
+    struct Case { Vec3 pos, euler; float fov; Vec2 screen; };
+    const Case cases[] = {
+        {{0, 13, -11}, {50, 0, 0}, 50, {270, 480}},
+        {{0, 13, -11}, {50, 0, 0}, 50, {10, 20}},
+        {{0, 13, -11}, {50, 0, 0}, 50, {530, 900}},
+        {{4, 8, 2}, {70, 35, 0}, 65, {100, 700}},
+        {{-3, 20, -3}, {89, -120, 0}, 30, {400, 123}},
+    };
+    for (const auto& c : cases) {
+        Place(c.pos, c.euler, c.fov);
+        Ray ray;
+        ASSERT_TRUE(e.screenToRay(c.screen, ray));
+        EXPECT_NEAR(ray.direction.Magnitude(), 1, 1e-5f);
+        ASSERT_LT(ray.direction.y, 0) << "the camera looks down, so every ray meets the ground";
+        Vec3 hit = ray.GetPoint(-ray.origin.y / ray.direction.y);
+        EXPECT_NEAR(hit.y, 0, 1e-4f);
+        Vec3 back = cam->WorldToScreenPoint(hit);
+        EXPECT_NEAR(back.x, c.screen.x, 0.02f) << "screen " << c.screen.x << "," << c.screen.y;
+        EXPECT_NEAR(back.y, c.screen.y, 0.02f);
+        EXPECT_NEAR(back.z, Dot(hit - c.pos, cam->transform().forward()), 1e-3f) << "z is the depth in front";
+        Vec3 vp;
+        ASSERT_TRUE(e.worldToViewport(hit, vp));
+        EXPECT_NEAR(vp.x, c.screen.x / 540, 1e-4f);
+        EXPECT_NEAR(vp.y, c.screen.y / 960, 1e-4f);
+        // The ray starts on the near plane.
+        EXPECT_NEAR(Dot(ray.origin - c.pos, cam->transform().forward()), cam->nearClipPlane, 1e-4f);
+    }
+}
+
+TEST_F(CameraMaths, WorldToViewportOfKnownPoints) {
+    e.screenSize = {800, 800};
+    Place({0, 0, 0}, {0, 0, 0}, 90);  // looks down +Z; at depth d the view spans +-d
+    struct Case { Vec3 world, viewport; };
+    const Case cases[] = {
+        {{0, 0, 5}, {0.5f, 0.5f, 5}},
+        {{5, 0, 5}, {1, 0.5f, 5}},       // +X is screen right
+        {{0, -5, 5}, {0.5f, 0, 5}},      // below is the bottom (origin bottom left)
+        {{-1, 2.5f, 10}, {0.45f, 0.625f, 10}},
+        {{0, 0, -3}, {0.5f, 0.5f, -3}},  // behind: negative depth
+    };
+    for (const auto& c : cases) {
+        Vec3 v = cam->WorldToViewportPoint(c.world);
+        EXPECT_NEAR(v.x, c.viewport.x, 1e-5f);
+        EXPECT_NEAR(v.y, c.viewport.y, 1e-5f);
+        EXPECT_NEAR(v.z, c.viewport.z, 1e-5f);
+    }
+    // A wider screen sees further sideways: the same point moves towards the centre.
+    e.screenSize = {1600, 800};
+    EXPECT_NEAR(cam->WorldToViewportPoint({5, 0, 5}).x, 0.75f, 1e-5f);
+    // Turning the camera right by 90 degrees brings +X to the centre.
+    Place({0, 0, 0}, {0, 90, 0}, 90);
+    Vec3 v = cam->WorldToViewportPoint({7, 0, 0});
+    EXPECT_NEAR(v.x, 0.5f, 1e-5f);
+    EXPECT_NEAR(v.z, 7, 1e-5f);
+}
+
+TEST_F(CameraMaths, MainCameraIsTheTaggedOneThenTheFirstEnabled) {
+    Object* other = e.CreateObject("Other");
+    auto* second = other->AddComponent<Camera>();
+    EXPECT_EQ(Camera::main(e), cam) << "tagged wins even when created first";
+    cam->object().tag = "Untagged";
+    EXPECT_EQ(Camera::main(e), cam) << "untagged: the first one";
+    cam->SetEnabled(false);
+    EXPECT_EQ(Camera::main(e), second) << "a disabled camera is skipped";
+    second->object().SetActive(false);
+    EXPECT_EQ(Camera::main(e), nullptr);
+    Ray r;
+    EXPECT_FALSE(e.screenToRay({1, 1}, r));
+    Vec3 vp;
+    EXPECT_FALSE(e.worldToViewport({0, 0, 0}, vp));
+}
+
+TEST_F(CameraMaths, BadLensValuesAreNamed) {
+    test::TempAssets a;
+    a.Write("t.json", R"({"object": {"name": "C", "components": [{"type": "Camera", "fieldOfView": 0}]}})");
+    Engine e2([&] { auto d = test::QuietDef(); d.assetsRoot = a.root; return d; }());
+    try {
+        e2.assets.Load<Template>("t.json");
+        FAIL() << "a zero field of view must not load";
+    } catch (const ContentError& ex) {
+        EXPECT_NE(std::string(ex.what()).find("fieldOfView"), std::string::npos) << ex.what();
+    }
+}
