@@ -16,10 +16,10 @@
 #include "game/level/map_spawner.h"
 #include "game/presentation/effect.h"
 #include "game/presentation/effect_manager.h"
-#if __has_include("game/ui/gui_manager.h")
+#include "game/ui/endgame_screen.h"
+#include "game/ui/in_game_screen.h"
+#include "game/ui/main_screen.h"
 #include "game/ui/gui_manager.h"
-#define INKWAY_HAS_GUI 1
-#endif
 
 namespace inkway {
 
@@ -35,10 +35,8 @@ void SetActive(const ink::Weak<ink::Object>& o, bool on) {
     if (auto* p = o.get()) p->SetActive(on);
 }
 void OpenWinPanel() {
-#ifdef INKWAY_HAS_GUI
     if (auto* gui = GuiManager::Instance())
-        if (auto* end = gui->endgameScreen()) end->OpenWinPanel();
-#endif
+        if (auto* end = gui->endgameScreen.get()) end->OpenWinPanel();
 }
 }  // namespace
 
