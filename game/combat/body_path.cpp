@@ -1,5 +1,6 @@
 #include "game/combat/body_path.h"
 
+#include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 
 namespace inkway {
@@ -15,6 +16,10 @@ void BodyPath::SetKinematic(bool val) {
     if (!rigid) return;
     rigid->SetVelocity({0, 0, 0});
     rigid->SetKinematic(val);
+    // The bone's shapes are authored switched off so that the living character only
+    // touches the world through its capsule; a limp body needs them.
+    if (!val)
+        for (auto* c : object().GetComponents<ink::Collider>()) c->SetEnabled(true);
 }
 
 }  // namespace inkway

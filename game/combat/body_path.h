@@ -1,5 +1,5 @@
 // Marks a ragdoll bone: its rigid body follows the animation (kinematic) until the
-// character dies, then physics takes over.
+// character dies, then physics takes over and the bone's own colliders switch on.
 #pragma once
 #include "engine/scene/component.h"
 #include "engine/scene/weak.h"

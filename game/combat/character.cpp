@@ -16,6 +16,9 @@
 #include "game/presentation/camera_manager.h"
 #include "game/presentation/effect_manager.h"
 #if __has_include("game/ui/gui_manager.h")
+#include "game/ui/endgame_screen.h"
+#include "game/ui/in_game_screen.h"
+#include "game/ui/main_screen.h"
 #include "game/ui/gui_manager.h"
 #define INKWAY_HAS_GUI_MANAGER 1
 #endif

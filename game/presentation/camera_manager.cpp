@@ -9,6 +9,9 @@
 #include "game/level/gameplay_manager.h"
 #include "game/level/map_spawner.h"
 #if __has_include("game/ui/gui_manager.h")
+#include "game/ui/endgame_screen.h"
+#include "game/ui/in_game_screen.h"
+#include "game/ui/main_screen.h"
 #include "game/ui/gui_manager.h"
 #define INKWAY_HAS_GUI_MANAGER 1
 #endif
