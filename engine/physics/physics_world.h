@@ -3,6 +3,12 @@
 // to components, and answers ray casts and sphere overlaps against layer masks.
 // Created on first use by any collider or body (PhysicsWorld::Of), or up front with
 // EnablePhysics. Queries see the world as of the last physics step (or SyncTransforms).
+//
+// Begins are reported once per touch, to every component of both objects (disabled
+// ones too, so that a touch can wake them): a trigger pair when one side is a trigger
+// and a side has a body or has been moved by its transform; a solid contact when a
+// side is a dynamic body. Colliders on child objects of a body ride along with it as
+// triggers and query targets, but only the body's own object's colliders push.
 #pragma once
 #include <limits>
 #include <memory>
