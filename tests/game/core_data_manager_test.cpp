@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/platform/platform.h"
+#include "engine/scene/scene_manager.h"
 #include "game/core/data_manager.h"
 #include "game/game.h"
 #include "support/test_engine.h"

@@ -1,0 +1,52 @@
+// The screen flow: shows exactly one of the main, in-game, end-game and skin screens,
+// and tells the path drawing whether the player is still on the main screen.
+#pragma once
+#include "engine/scene/component.h"
+#include "game/ui/endgame_screen.h"
+#include "game/ui/in_game_screen.h"
+#include "game/ui/main_screen.h"
+
+namespace inkway {
+
+class GuiManager : public ink::Component {
+    INK_COMPONENT(GuiManager, ink::Component)
+public:
+    static GuiManager* Instance() { return instance_.get(); }
+
+    ink::Weak<EndgameScreen> endgameScreen;
+    ink::Weak<MainScreen> mainScreen;
+    ink::Weak<InGameScreen> inGameScreen_;
+    ink::Weak<ink::Object> skinScreen;
+    ink::Weak<ink::Object> settingPopup;
+
+    static void Describe(auto& t) {
+        t.field("endgameScreen", &GuiManager::endgameScreen);
+        t.field("mainScreen", &GuiManager::mainScreen);
+        t.field("inGameScreen", &GuiManager::inGameScreen_);
+        t.field("skinScreen", &GuiManager::skinScreen);
+        t.field("settingPopup", &GuiManager::settingPopup);
+        t.method("OnStartGame", &GuiManager::OnStartGame);
+        t.method("OnTapToFight", &GuiManager::OnTapToFight);
+        t.method("OnSkinScreen", &GuiManager::OnSkinScreen);
+    }
+
+    bool InMainScreen() const { return inMainScreen_; }
+    void SetInMainScreen(bool v) { inMainScreen_ = v; }
+    InGameScreen* inGameScreen() const { return inGameScreen_.get(); }
+
+    void Awake() override;
+    void Start() override;
+    void OnStartGame();
+    void OnTapToFight();
+    void OnEndgame(bool win);
+    void EndGameScreen(bool win);
+    void OnSkinScreen();
+
+private:
+    ink::Routine EndgameAfterDelay(bool win);
+    void Show(bool main, bool endgame, bool inGame, bool skin);
+    static inline ink::Weak<GuiManager> instance_;
+    bool inMainScreen_ = false;
+};
+
+}  // namespace inkway

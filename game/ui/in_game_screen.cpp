@@ -1,0 +1,82 @@
+#include "game/ui/in_game_screen.h"
+
+#include "engine/core/engine.h"
+#include "game/combat/character.h"
+#include "game/core/data_manager.h"
+#include "game/core/event_manager.h"
+#include "game/level/gameplay_manager.h"
+#include "game/level/map_element.h"
+#include "game/level/map_spawner.h"
+#include "game/ui/gui_manager.h"
+
+namespace inkway {
+
+INK_REGISTER(InGameScreen)
+
+namespace {
+MapElement* Map() {
+    auto* g = GameplayManager::Instance();
+    return g && g->mapSpawner() ? g->mapSpawner()->currentMap() : nullptr;
+}
+}  // namespace
+
+void InGameScreen::Awake() {
+    if (redAlert) redAlert->SetActive(false);
+    MapElement::onHintsOpened = [] {
+        if (GuiManager* g = GuiManager::Instance())
+            if (InGameScreen* s = g->inGameScreen()) s->hideHintsButton();
+    };
+}
+
+void InGameScreen::OnEnable() {
+    DataManager* d = DataManager::Instance();
+    if (d && d->userData && !d->userData->isTutorLevel)
+        if (GuiManager* g = GuiManager::Instance()) g->SetInMainScreen(false);
+}
+
+void InGameScreen::Start() {
+    if (MapElement* m = Map()) maxTimeBar = m->timeLimit;
+    InvokeRepeating("timeBarDown", 1.0f, 0.02f);
+    if (btnHints) btnHints->object().SetActive(false);
+}
+
+void InGameScreen::ShowRedAlert() {
+    if (redAlert) redAlert->SetActive(true);
+}
+
+void InGameScreen::OnClick_ShowHints() {
+    DataManager* d = DataManager::Instance();
+    int count = d && d->userData ? d->userData->hints : 0;
+    if (MapElement* m = Map()) m->OnClick_OpenHints();
+    if (count > 0) d->userData->hints -= 1;
+    isBtnHintOn = true;
+    EventManager::DisableObstacleEvent(10);
+}
+
+void InGameScreen::OnClick_Start() {
+    if (GuiManager* g = GuiManager::Instance()) g->SetInMainScreen(false);
+    showHintButton();
+}
+
+void InGameScreen::showPopup() {
+    GuiManager* g = GuiManager::Instance();
+    if (!g) return;
+    g->SetInMainScreen(true);
+    DataManager* d = DataManager::Instance();
+    if (d && d->userData && !d->userData->isTutorLevel) g->SetInMainScreen(false);
+}
+
+// Both are entry points for moments in the flow; the screen itself stays as it is.
+void InGameScreen::showHintButton() {}
+void InGameScreen::hideHintsButton() {}
+
+void InGameScreen::timeBarDown() {
+    MapElement* m = Map();
+    if (!m) return;
+    if (timeBar) timeBar->SendMessage("SetProgress", int(m->timeLimit * 1000.0f / std::max(maxTimeBar, 0.001f)));
+    auto* g = GameplayManager::Instance();
+    Character* c = g && g->mapSpawner() ? g->mapSpawner()->currentPlayer() : nullptr;
+    if (m->timeLimit <= 0 || (c && c->playerState == PlayerState::Win)) CancelInvoke();
+}
+
+}  // namespace inkway

@@ -1,0 +1,39 @@
+#include "game/ui/main_screen.h"
+
+#include "engine/core/engine.h"
+#include "game/combat/character.h"
+#include "game/core/data_manager.h"
+#include "game/level/gameplay_manager.h"
+#include "game/level/map_spawner.h"
+#include "game/ui/gui_manager.h"
+
+namespace inkway {
+
+INK_REGISTER(MainScreen)
+
+void MainScreen::Start() {
+    DataManager* d = DataManager::Instance();
+    int level = d && d->userData ? d->userData->CurrentLevel : 0;
+    if (levelText) levelText->text = "LEVEL " + std::to_string(level + 1);
+    if (NoInternetPopup) NoInternetPopup->SetActive(false);
+    if (btnTapToPlay) btnTapToPlay->object().SetActive(!(d && d->userData && d->userData->isPlaying));
+}
+
+void MainScreen::OnClick_Setting() {
+    if (GuiManager* g = GuiManager::Instance())
+        if (g->settingPopup) g->settingPopup->SetActive(true);
+}
+
+void MainScreen::OnClick_TapToFight() {
+    ContinuePlay();
+    if (NoInternetPopup) NoInternetPopup->SetActive(false);
+}
+
+void MainScreen::ContinuePlay() {
+    if (GuiManager* g = GuiManager::Instance()) g->OnTapToFight();
+    auto* gm = GameplayManager::Instance();
+    if (Character* c = gm && gm->mapSpawner() ? gm->mapSpawner()->currentPlayer() : nullptr)
+        c->transform().SetRotation(ink::Quat::LookRotation({0, 0, 1}, {0, 1, 0}));
+}
+
+}  // namespace inkway

@@ -1,0 +1,32 @@
+// The main screen: the level number, tap to play behind the online gate, settings.
+#pragma once
+#include "engine/scene/component.h"
+#include "engine/ui/button.h"
+#include "engine/ui/text.h"
+
+namespace inkway {
+
+class MainScreen : public ink::Component {
+    INK_COMPONENT(MainScreen, ink::Component)
+public:
+    ink::Weak<ink::Text> levelText;
+    ink::Weak<ink::Button> btnTapToPlay;
+    ink::Weak<ink::Object> NoInternetPopup;
+
+    static void Describe(auto& t) {
+        t.field("levelText", &MainScreen::levelText);
+        t.field("btnTapToPlay", &MainScreen::btnTapToPlay);
+        t.field("NoInternetPopup", &MainScreen::NoInternetPopup);
+        t.method("OnClick_Setting", &MainScreen::OnClick_Setting);
+        t.method("OnClick_TapToFight", &MainScreen::OnClick_TapToFight);
+    }
+
+    void Start() override;
+    void OnClick_Setting();
+    void OnClick_TapToFight();
+
+private:
+    void ContinuePlay();
+};
+
+}  // namespace inkway
