@@ -83,9 +83,12 @@ bool Settings::OpenFile(const std::string& file, std::string& error) {
     sqlite3_busy_timeout(d->db, 2000);
     // sqlite only looks at the file when first asked; the integrity check makes a
     // damaged file show itself now rather than in the middle of play.
+    // WAL with synchronous=NORMAL: each commit is atomic and survives the app being
+    // killed; after a power loss the newest commits may be missing but the file is
+    // never torn. FULL would add an fsync per write (milliseconds on phones' flash).
     const char* setup =
         "PRAGMA journal_mode=WAL;"
-        "PRAGMA synchronous=FULL;"
+        "PRAGMA synchronous=NORMAL;"
         "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value NOT NULL);";
     if (!d->Exec(setup, error)) return false;
     sqlite3_stmt* check = nullptr;
