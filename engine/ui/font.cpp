@@ -7,11 +7,10 @@
 #include "engine/core/engine.h"
 #include "engine/scene/content_error.h"
 
-// The rectangle packer first, so that the font packer uses it.
+// The rectangle packer first, so that the font packer uses it. Both are compiled
+// with external linkage: Debian's Dear ImGui library expects them from the program.
 #define STB_RECT_PACK_IMPLEMENTATION
-#define STBRP_STATIC
 #include <stb/stb_rect_pack.h>
-#define STBTT_STATIC
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb/stb_truetype.h>
 

@@ -1,0 +1,106 @@
+// Draws the interface's icon sheet (the gold coin used by " <sprite=0>") into
+// assets/ui/sprites/icons.png. Run: build/tools/ui_sprites [output.png]
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/render/texture.h"
+
+namespace {
+
+struct Rgba {
+    float r, g, b, a;
+};
+
+Rgba Over(Rgba dst, Rgba src) {
+    float a = src.a + dst.a * (1 - src.a);
+    if (a <= 0) return {0, 0, 0, 0};
+    auto mix = [&](float d, float s) { return (s * src.a + d * dst.a * (1 - src.a)) / a; };
+    return {mix(dst.r, src.r), mix(dst.g, src.g), mix(dst.b, src.b), a};
+}
+
+// Coverage of a disc edge at signed distance d (pixels, negative inside).
+float Cover(float d) { return std::clamp(0.5f - d, 0.0f, 1.0f); }
+
+Rgba Lerp(Rgba a, Rgba b, float t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+}
+
+// A gold coin: dark rim, bright face with a soft top-left light, an inner groove,
+// and an embossed star, supersampled 4x4 per pixel.
+Rgba CoinAt(float x, float y, float size) {
+    float c = size * 0.5f;
+    float px = x - c, py = y - c;
+    float r = std::sqrt(px * px + py * py);
+    float R = size * 0.47f;
+    Rgba out{0, 0, 0, 0};
+    const Rgba rimDark{0.62f, 0.36f, 0.05f, 1}, rimLight{0.93f, 0.63f, 0.12f, 1};
+    const Rgba faceDark{0.96f, 0.66f, 0.10f, 1}, faceLight{1.0f, 0.90f, 0.38f, 1};
+    // Drop shadow under the coin.
+    float sd = std::sqrt(px * px + (py - size * 0.03f) * (py - size * 0.03f)) - R;
+    out = Over(out, {0.25f, 0.12f, 0.0f, 0.35f * Cover(sd)});
+    // Rim, lit from the top left.
+    float light = std::clamp(0.5f - (px + py) / (2.0f * R), 0.0f, 1.0f);
+    Rgba rim = Lerp(rimDark, rimLight, light);
+    rim.a = Cover(r - R);
+    out = Over(out, rim);
+    // Face.
+    float Rf = R * 0.80f;
+    Rgba face = Lerp(faceDark, faceLight, std::clamp(0.65f - (px * 0.6f + py) / (1.6f * Rf), 0.0f, 1.0f));
+    face.a = Cover(r - Rf);
+    out = Over(out, face);
+    // Groove just inside the face.
+    float groove = std::fabs(r - Rf * 0.86f) - size * 0.012f;
+    out = Over(out, {0.80f, 0.48f, 0.06f, 0.75f * Cover(groove)});
+    // Five-pointed star, darker, with a light bevel below it.
+    auto starDist = [&](float sx, float sy) {
+        float ang = std::atan2(sx, -sy);
+        float rr = std::sqrt(sx * sx + sy * sy);
+        float k = 2.0f * 3.14159265f / 5.0f;
+        float a = std::fmod(ang + 3.14159265f * 2.0f + k * 0.5f, k) - k * 0.5f;
+        float outer = Rf * 0.52f, inner = outer * 0.45f;
+        float t = std::fabs(a) / (k * 0.5f);
+        float edge = inner + (outer - inner) * (1.0f - t);
+        return (rr - edge) * 0.8f;
+    };
+    out = Over(out, {1.0f, 0.95f, 0.65f, 0.8f * Cover(starDist(px, py - size * 0.012f))});
+    out = Over(out, {0.84f, 0.52f, 0.06f, Cover(starDist(px, py))});
+    // Shine on the upper left of the face.
+    float hx = px + Rf * 0.35f, hy = py + Rf * 0.40f;
+    float hd = std::sqrt(hx * hx * 1.0f + hy * hy * 2.2f) - Rf * 0.28f;
+    out = Over(out, {1, 1, 0.92f, 0.35f * Cover(hd / 3.0f) * face.a});
+    return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string out = argc > 1 ? argv[1] : std::string(INKWAY_DEFAULT_ASSETS) + "/ui/sprites/icons.png";
+    const int size = 128;
+    std::vector<uint8_t> px(size_t(size) * size * 4);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            Rgba acc{0, 0, 0, 0};
+            for (int sy = 0; sy < 4; ++sy)
+                for (int sx = 0; sx < 4; ++sx) {
+                    // y grows downwards in the image; the light comes from the top left.
+                    Rgba s = CoinAt(float(x) + (float(sx) + 0.5f) / 4, float(y) + (float(sy) + 0.5f) / 4, float(size));
+                    acc.r += s.r * s.a; acc.g += s.g * s.a; acc.b += s.b * s.a; acc.a += s.a;
+                }
+            size_t i = (size_t(y) * size + size_t(x)) * 4;
+            float a = acc.a / 16;
+            px[i + 0] = uint8_t(std::lround(std::clamp(acc.a > 0 ? acc.r / acc.a : 0.0f, 0.0f, 1.0f) * 255));
+            px[i + 1] = uint8_t(std::lround(std::clamp(acc.a > 0 ? acc.g / acc.a : 0.0f, 0.0f, 1.0f) * 255));
+            px[i + 2] = uint8_t(std::lround(std::clamp(acc.a > 0 ? acc.b / acc.a : 0.0f, 0.0f, 1.0f) * 255));
+            px[i + 3] = uint8_t(std::lround(std::clamp(a, 0.0f, 1.0f) * 255));
+        }
+    std::string err;
+    if (!ink::WritePng(out, size, size, px.data(), &err)) {
+        std::fprintf(stderr, "ui_sprites: %s\n", err.c_str());
+        return 1;
+    }
+    std::printf("wrote %s (%dx%d)\n", out.c_str(), size, size);
+    return 0;
+}
