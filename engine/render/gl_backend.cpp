@@ -77,7 +77,7 @@ void main() {
         vec3 h = normalize(l + v);
         float spec = pow(max(dot(n, h), 0.0), 40.0) * 0.12 * step(0.0, ndl);
         float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.10;
-        rgb = rgb * (ambient + uLightColor * diffuse * 0.72) + vec3(spec + rim);
+        rgb = rgb * (ambient + uLightColor * diffuse * 0.62) + vec3(spec + rim);
     }
     if (uMode == 2) {
         float nz = vnoise(vWorld.xz * 4.0 + vec2(vWorld.y * 3.0)) * 0.7 + vnoise(vWorld.xy * 9.0) * 0.3;
@@ -302,7 +302,7 @@ void GlBackend::Draw(const DrawItem& it, RenderStats& stats) {
     Color edge = m && m->HasProperty("_EdgeColor") ? m->GetColor("_EdgeColor") : Color{1, 1, 1, 0.8f};
     glUniform4f(loc_.edgeColor, edge.r, edge.g, edge.b, edge.a);
     std::shared_ptr<Texture> tex = m ? m->mainTexture() : nullptr;
-    Texture* t = tex ? tex.get() : whiteTexture.get();
+    Texture* t = tex ? tex.get() : it.softSprite ? softDotTexture.get() : whiteTexture.get();
     glBindTexture(GL_TEXTURE_2D, t->glId());
     glBindVertexArray(g->vao);
     glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);

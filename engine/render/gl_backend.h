@@ -25,6 +25,8 @@ struct DrawItem {
     int sortingOrder = 0;
     bool transparent = false;
     bool cull = true;      // back faces culled
+    bool castShadows = false;
+    bool softSprite = false;  // untextured: drawn as soft round dots (particles)
 };
 
 struct FrameParams {

@@ -333,6 +333,8 @@ void Renderer::OnRender() {
         if (it.transparent && it.queue < 2500) it.queue = 3000;
         it.sortingOrder = r->sortingOrder;
         it.cull = !(isLine || isParticles || (m && m->doubleSided));
+        it.castShadows = r->castShadows && !isLine && !isParticles;
+        it.softSprite = isParticles;
         s.items.push_back(it);
         (it.transparent ? s.transparent : s.opaque).push_back(s.items.size() - 1);
     }
@@ -408,8 +410,7 @@ bool Renderer::BuildBlobShadows() {
     std::vector<int> tri;
     size_t k = 0;
     for (size_t ci = 0; ci < s.opaque.size(); ++ci) {
-        const DrawItem& c = s.items[s.opaque[ci]];
-        (void)c;
+        if (!s.items[s.opaque[ci]].castShadows) continue;
         const Box& cb = boxes[ci];
         Vec3 centre = (cb.lo + cb.hi) * 0.5f;
         float best = -1e30f;
@@ -422,7 +423,7 @@ bool Renderer::BuildBlobShadows() {
         }
         if (best < -1e29f) continue;
         float gap = cb.lo.y - best;
-        float strength = std::clamp(1 - gap / 3.0f, 0.0f, 1.0f) * 0.38f;
+        float strength = std::clamp(1 - gap / 3.0f, 0.0f, 1.0f) * 0.5f;
         if (strength <= 0.01f) continue;
         float rx = (cb.hi.x - cb.lo.x) * 0.5f * 1.35f + 0.08f, rz = (cb.hi.z - cb.lo.z) * 0.5f * 1.35f + 0.08f;
         float y = best + 0.012f;

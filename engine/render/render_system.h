@@ -85,7 +85,7 @@ public:
 
     // Scene look.
     Color clearColor{0.62f, 0.80f, 0.93f, 1};
-    Color ambientColor{0.58f, 0.62f, 0.70f, 1};
+    Color ambientColor{0.50f, 0.53f, 0.60f, 1};
     bool blobShadows = true;
 
     // System hooks.
