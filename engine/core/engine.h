@@ -21,11 +21,12 @@
 #include "engine/core/time.h"
 #include "engine/routine/scheduler.h"
 #include "engine/scene/object.h"
+#include "engine/scene/scene_manager.h"
 
 namespace ink {
 
 class Tweens;
-class SceneManager;
+
 struct Template;
 
 struct EngineDef {
