@@ -8,6 +8,11 @@
 
 namespace ink {
 
+UiSystem* EnableUi(Engine& e) {
+    if (auto* ui = e.GetSystem<UiSystem>()) return ui;
+    return e.AddSystem(std::make_unique<UiSystem>(e));
+}
+
 void GuiLabel(Engine& e, const OverlayLabel& label) {
     if (auto* ui = e.GetSystem<UiSystem>()) ui->AddLabel(label);
 }

@@ -100,4 +100,7 @@ private:
     std::unique_ptr<Draw> draw_;
 };
 
+// Adds the UiSystem once (both backends); answers it.
+UiSystem* EnableUi(Engine& e);
+
 }  // namespace ink
