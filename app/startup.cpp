@@ -1,11 +1,17 @@
 #include "app/startup.h"
 
 #include <cstdio>
+#include <filesystem>
+
+#include "app/script_runner.h"
+#include "game/script_hooks.h"
 
 #include "engine/audio/audio.h"
 #include "engine/physics/physics_world.h"
 #include "engine/platform/platform.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/ui/ui_system.h"
+#include "app/window_loop.h"
 #include "game/game.h"
 
 namespace ink::app {
@@ -29,6 +35,9 @@ void SetUpEngine(Engine& e, const Options& o) {
     EnablePhysics(e);
     EnableAudio(e, o.headless);
     e.screenSize = {float(o.width), float(o.height)};
+    // The window backend adds its renderer when the window opens.
+    if (o.headless) EnableHeadlessRendering(e, o.width, o.height);
+    EnableUi(e);
     inkway::SetUpGame(e);
 }
 
@@ -41,16 +50,72 @@ int RunWindowed(const Options& o) {
         std::fprintf(stderr, "inkway: %s\n", ex.what());
         return 1;
     }
-    int frames = o.frames > 0 ? o.frames : 600;
-    for (int i = 0; i < frames && !e.quitRequested; ++i) e.Step();
+    WindowLoopOptions w;
+    w.width = o.width;
+    w.height = o.height;
+    w.frames = o.frames;
+    w.screenshotPath = o.screenshot;
+    if (!o.screenshot.empty() && w.frames <= 0) w.frames = 30;
+    int rc = RunWindowLoop(e, w);
     e.NotifyQuit();
-    return 0;
+    return rc;
 }
 
 int RunDemo(const Options& o) {
-    (void)o;
-    std::printf("demo: no maps yet\n");
-    return 0;
+    // Every shipped map, in play order, with the reference stroke written beside it.
+    Engine probe(MakeEngineDef(o));
+    probe.log.SetEcho(false);
+    Json am;
+    try {
+        am = Json::parse(probe.assets.ReadText("config/asset_manager.json"));
+    } catch (const std::exception& ex) {
+        std::fprintf(stderr, "demo: %s\n", ex.what());
+        return 1;
+    }
+    const Json levels = am.value("levels", Json::array());
+    int failures = 0;
+    for (size_t i = 0; i < levels.size(); ++i) {
+        std::string map = levels[i].get<std::string>();
+        std::string solution = map.substr(0, map.size() - 5) + ".solution.json";
+        Script s;
+        Json stroke;
+        try {
+            stroke = Json::parse(probe.assets.ReadText(solution));
+        } catch (const std::exception& ex) {
+            std::printf("map %zu %-20s no reference stroke (%s)\n", i + 1, map.c_str(), ex.what());
+            ++failures;
+            continue;
+        }
+        s.record = {{"CurrentLevel", int(i)}, {"UnlockedSkinIds", {0}}, {"isPlaying", true}};
+        s.steps = Json::array({Json{{"frames", 10}}, stroke, Json{{"until", "over"}, {"timeout", 60}}});
+        Options run = o;
+        run.headless = true;
+        run.dataDir = (std::filesystem::temp_directory_path() / ("inkway-demo-" + std::to_string(i))).string();
+        std::filesystem::remove_all(run.dataDir);
+        Engine e(MakeEngineDef(run));
+        e.log.SetEcho(false);
+        std::string result;
+        try {
+            SetUpEngine(e, run);
+            if (auto* p = e.GetSystem<Platform>()) p->settings().SetString("USERDATA", s.record.dump());
+            e.scenes().LoadSceneNow(inkway::kLevelScene);
+            e.Step();
+            ScriptRunner runner(e, s);
+            bool ok = runner.Run();
+            Json d = inkway::DumpState(e);
+            std::string state = d["character"].is_object() ? d["character"]["playerState"].get<std::string>() : "?";
+            result = ok ? state : "failed: " + runner.error();
+            if (!ok || state != "Win") ++failures;
+            std::printf("map %zu %-20s %-5s in %5.1f s of play\n", i + 1, map.c_str(), result.c_str(), d["time"].get<double>());
+        } catch (const std::exception& ex) {
+            std::printf("map %zu %-20s error: %s\n", i + 1, map.c_str(), ex.what());
+            ++failures;
+        }
+        e.NotifyQuit();
+        std::filesystem::remove_all(run.dataDir);
+    }
+    std::printf("demo: %zu maps, %d not won\n", levels.size(), failures);
+    return failures == 0 ? 0 : 1;
 }
 
 }  // namespace ink::app

@@ -37,7 +37,7 @@ Character* CurrentPlayer() {
 }
 
 const std::set<std::string> kConditions = {"mainScreen", "inGame", "endgame", "winPanel", "losePanel",
-                                           "tapScreen", "skinScreen", "win", "lose"};
+                                           "tapScreen", "skinScreen", "win", "lose", "over"};
 
 }  // namespace
 
@@ -66,6 +66,11 @@ bool IsKnownCondition(const std::string& name) { return kConditions.count(name) 
 
 std::optional<bool> Condition(ink::Engine& e, const std::string& name) {
     if (!IsKnownCondition(name)) return std::nullopt;
+    if (name == "over") {
+        Character* c = CurrentPlayer();
+        return c && (c->playerState == PlayerState::Win || c->playerState == PlayerState::Lose ||
+                     c->playerState == PlayerState::Die || c->playerState == PlayerState::Shock);
+    }
     if (name == "win" || name == "lose") {
         Character* c = CurrentPlayer();
         if (!c) return false;

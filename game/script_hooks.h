@@ -17,7 +17,8 @@ ink::Vec3 SurfacePoint(ink::Engine& e, float x, float z);
 std::optional<ink::Vec3> NamedPoint(ink::Engine& e, const std::string& name);
 bool IsKnownPointName(const std::string& name);
 // "mainScreen", "inGame", "endgame", "winPanel", "losePanel", "tapScreen",
-// "skinScreen", "win", "lose"; nullopt when the name is unknown.
+// "skinScreen", "win", "lose" (character states), "over" (any end state); nullopt
+// when the name is unknown.
 std::optional<bool> Condition(ink::Engine& e, const std::string& name);
 bool IsKnownCondition(const std::string& name);
 // The state dump: record, character, map, screens, buttons.
