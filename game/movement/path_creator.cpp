@@ -13,10 +13,8 @@
 #include "game/movement/running_level.h"
 #include "game/presentation/camera_manager.h"
 #include "game/presentation/effect_manager.h"
-#if __has_include("game/ui/gui_manager.h")
 #include "game/ui/gui_manager.h"
-#define INKWAY_HAS_GUI 1
-#endif
+#include "game/ui/in_game_screen.h"
 
 namespace inkway {
 
@@ -27,29 +25,12 @@ constexpr float kMinSpacing = 0.5f;   // a new point must be further than this f
 constexpr float kMaxJump = 9.0f;      // a frame's hit further than this is a stray jump
 constexpr float kLift = 0.3f;         // points sit this far above the surface hit
 constexpr int kStrokeCommitPoints = 5;  // more points than this switch to the in-game screen
+constexpr float kBoundsSlack = 1e-3f;
 
 // The screen flow's side of drawing.
 bool InMainScreen() {
-#ifdef INKWAY_HAS_GUI
     GuiManager* gui = GuiManager::Instance();
     return gui && gui->InMainScreen();
-#else
-    return false;
-#endif
-}
-void StrokeCommitted() {
-#ifdef INKWAY_HAS_GUI
-    if (GuiManager* gui = GuiManager::Instance()) {
-        if (auto* screen = gui->inGameScreen()) screen->hideHintsButton();
-        gui->OnTapToFight();
-    }
-#endif
-}
-void StrokeRejected() {
-#ifdef INKWAY_HAS_GUI
-    if (GuiManager* gui = GuiManager::Instance())
-        if (auto* screen = gui->inGameScreen()) screen->showHintButton();
-#endif
 }
 }  // namespace
 
@@ -115,6 +96,16 @@ void PathCreator::Update() {
         c->gameState = isGameStarted_ ? GameState::Started : GameState::NotStart;
 }
 
+void PathCreator::showHintButton() {
+    if (GuiManager* gui = GuiManager::Instance())
+        if (InGameScreen* screen = gui->inGameScreen()) screen->showHintButton();
+}
+
+void PathCreator::hideHintsButton() {
+    if (GuiManager* gui = GuiManager::Instance())
+        if (InGameScreen* screen = gui->inGameScreen()) screen->hideHintsButton();
+}
+
 float PathCreator::DistanceToLastPoint(ink::Vec3 point) const {
     if (points.empty()) return std::numeric_limits<float>::infinity();
     return ink::Distance(point, points.back());
@@ -132,7 +123,29 @@ void PathCreator::Collapse() {
     canAddPoints_ = false;
 }
 
-static bool Inside(const ink::Weak<ink::Collider>& c, ink::Vec3 p) { return c && c->bounds().Contains(p); }
+bool PathCreator::PointerHit(ink::Vec3& point) {
+    ink::Engine& e = engine();
+    ink::Ray ray;
+    if (!e.screenToRay || !e.screenToRay(e.input.position, ray)) return false;
+    auto& world = ink::PhysicsWorld::Of(e);
+    ink::RaycastHit hit;
+    if (!world.Raycast(ray.origin, ray.direction, ink::PhysicsWorld::kInfinity, mask_, hit)) return false;
+    // An endless ray places its hit only to a few millimetres; a second, short ray to
+    // the same spot places it exactly enough for the area and wall tests.
+    ink::RaycastHit close;
+    if (world.Raycast(ray.origin, ray.direction, hit.distance + 1.0f, mask_, close)) hit = close;
+    point = hit.point;
+    return true;
+}
+
+// Surface hits land on a box's face, where rounding decides inside or out; the tests
+// allow this much either way.
+static bool Inside(const ink::Weak<ink::Collider>& c, ink::Vec3 p) {
+    if (!c) return false;
+    ink::Bounds b = c->bounds();
+    b.extents = b.extents + ink::Vec3{kBoundsSlack, kBoundsSlack, kBoundsSlack};
+    return b.Contains(p);
+}
 
 void PathCreator::drawAPath() {
     ink::Engine& e = engine();
@@ -145,12 +158,8 @@ void PathCreator::drawAPath() {
     if (e.input.held) {
         if (map) map->BalloonMovement = false;
 
-        ink::Ray ray;
-        if (!e.screenToRay || !e.screenToRay(e.input.position, ray)) return;
-        ink::RaycastHit hit;
-        if (!ink::PhysicsWorld::Of(e).Raycast(ray.origin, ray.direction, ink::PhysicsWorld::kInfinity, mask_, hit))
-            return;
-        const ink::Vec3 h = hit.point;
+        ink::Vec3 h;
+        if (!PointerHit(h)) return;
 
         float d = DistanceToLastPoint(h);
         if (d > kMinSpacing) {
@@ -162,7 +171,8 @@ void PathCreator::drawAPath() {
         }
 
         if (int(points.size()) > kStrokeCommitPoints) {
-            StrokeCommitted();
+            hideHintsButton();
+            if (GuiManager* gui = GuiManager::Instance()) gui->OnTapToFight();
         }
 
         ink::Vec3 first = points.empty() ? ink::Vec3::Zero() : points.front();
@@ -210,7 +220,7 @@ void PathCreator::drawAPath() {
             points.clear();
             if (lineRenderer_) lineRenderer_->SetPositionCount(0);
             isGameStarted_ = false;
-            StrokeRejected();
+            showHintButton();
         }
     }
 }

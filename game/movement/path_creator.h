@@ -70,6 +70,14 @@ public:
     uint32_t rayMask() const { return mask_; }
     const std::vector<ink::Weak<ink::Collider>>& walls() const { return walls_; }
 
+protected:
+    // Where the pointer's ray from the main camera meets the drawing surface (the
+    // ignoreLayer layers); false when it meets nothing.
+    virtual bool PointerHit(ink::Vec3& hit);
+    // The in-game screen's hints button.
+    virtual void showHintButton();
+    virtual void hideHintsButton();
+
 private:
     float DistanceToLastPoint(ink::Vec3 point) const;
     void drawAPath();

@@ -32,14 +32,15 @@ public:
     bool ShouldSetDestination() override;
     void MoveTo(ink::Vec3 target, ink::Vec3 dir, float time, std::function<void()> onDone) override;
 
-    // The walk animation value of this frame (0 idle .. 1 run, 2 hammer, 3 dumbbell).
+    // The walk animation value (0 idle .. 1 run, 2 hammer, 3 dumbbell): as given this
+    // frame, and as it would be computed now.
     float walkValue() const { return walkValue_; }
+    float WalkValue() const;
     std::optional<ink::Vec3> target() const { return m_target; }
 
 private:
     void UpdatePathing();
     void PlayerMove();
-    float WalkValue() const;
 
     ink::Weak<ink::Rigidbody> rigid;
     std::optional<ink::Vec3> m_target;

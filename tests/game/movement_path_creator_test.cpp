@@ -1,0 +1,303 @@
+// Drawing a path: strokes through the real pointer, camera ray and physics, the exact
+// spacing and jump distances with a scripted ray, and the level's time limit.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "game/presentation/effect_manager.h"
+#include "game/ui/gui_manager.h"
+#include "movement_level.h"
+
+using namespace inkway;
+using namespace inkway::test;
+using ink::Vec3;
+
+namespace {
+
+const Vec3 kFinishPos = kFinish;  // where the finish area's object stands
+
+void ExpectCollapsedToFinish(const std::vector<Vec3>& path, Vec3 own) {
+    ASSERT_EQ(path.size(), 3u);
+    EXPECT_EQ(path[0], own);
+    EXPECT_EQ(path[1], kFinishPos);
+    EXPECT_EQ(path[2], kFinishPos);
+}
+
+}  // namespace
+
+TEST(MovementPathCreator, StrokeFromStartToFinishIsAcceptedOnce) {
+    MovementLevel L({});
+    L.Stroke(MovementLevel::Line(kStart, kFinish));
+
+    ASSERT_EQ(L.accepted.size(), 1u);
+    const auto& path = L.accepted[0];
+    ASSERT_GE(path.size(), 4u);
+    // The first point is the pressed hit, lifted off the floor.
+    EXPECT_NEAR(path[0].x, kStart.x, 0.01);
+    EXPECT_NEAR(path[0].y, 0.3, 0.01);
+    EXPECT_NEAR(path[0].z, kStart.z, 0.01);
+    EXPECT_EQ(path[path.size() - 1], kFinishPos);
+    EXPECT_EQ(path[path.size() - 2], kFinishPos);
+    for (size_t i = 1; i + 2 < path.size(); ++i) EXPECT_GT(ink::Distance(path[i], path[i - 1]), 0.5f) << i;
+    EXPECT_EQ(L.creator->points, path);
+    EXPECT_EQ(L.line->positions, path);
+    EXPECT_FALSE(L.creator->canCall);
+    EXPECT_TRUE(L.mapElement->EnemyMovement);
+    EXPECT_TRUE(L.mapElement->BalloonMovement);
+    EXPECT_EQ(L.player->gameState, GameState::Started);
+    EXPECT_EQ(L.creator->hintShows, 0);
+
+    // Drawing is closed for the rest of the level.
+    L.Stroke(MovementLevel::Line({2, 0, -7}, {2, 0, 7}));
+    EXPECT_EQ(L.accepted.size(), 1u);
+    EXPECT_EQ(L.creator->points, path);
+}
+
+TEST(MovementPathCreator, BalloonsHoldWhileTheFingerIsDown) {
+    MovementLevel L({});
+    L.Frame(true, kStart);
+    EXPECT_FALSE(L.mapElement->BalloonMovement);
+    L.Frame(true, {0, 0, -5});
+    EXPECT_FALSE(L.mapElement->BalloonMovement);
+    L.Frame(false, {0, 0, -5});
+    EXPECT_TRUE(L.mapElement->BalloonMovement);
+}
+
+// Strokes that collapse to the creator's own position and still end at the finish.
+TEST(MovementPathCreator, CollapsedStrokesReachingTheFinishBecomeOwnFinishFinish) {
+    struct Case {
+        const char* name;
+        std::vector<Vec3> waypoints;
+    } cases[] = {
+        {"begins outside the start", {{-3, 0, -2}, kFinish}},
+        {"touches the wall", {kStart, {4, 0, -2}, {4, 0, 0}, {0, 0, 3}, kFinish}},
+        {"begins at the finish", {kFinish, {0, 0, 0}}},
+        {"enters the finish twice", {kStart, kFinish, {0, 0, 3}, kFinish}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MovementLevel L({});
+        std::vector<Vec3> stroke;
+        for (size_t i = 0; i + 1 < c.waypoints.size(); ++i)
+            for (auto& p : MovementLevel::Line(c.waypoints[i], c.waypoints[i + 1])) stroke.push_back(p);
+        L.Stroke(stroke);
+        ASSERT_EQ(L.accepted.size(), 1u);
+        if (std::string(c.name) == "enters the finish twice") {
+            const auto& path = L.accepted[0];
+            ASSERT_GE(path.size(), 4u);
+            EXPECT_EQ(std::count(path.begin(), path.end(), kFinishPos), 2);
+            EXPECT_EQ(path.back(), kFinishPos);
+        } else {
+            ExpectCollapsedToFinish(L.accepted[0], kCreatorPos);
+        }
+    }
+}
+
+TEST(MovementPathCreator, CollapseFreezesTheStrokeAtTheOwnPosition) {
+    MovementLevel L({});
+    L.Frame(true, {-3, 0, -2});  // outside the start area
+    EXPECT_EQ(L.creator->points, std::vector<Vec3>{kCreatorPos});
+    EXPECT_FALSE(L.creator->canAddPoints());
+    for (auto& p : MovementLevel::Line({-3, 0, -2}, {-3, 0, 3})) L.Frame(true, p);
+    EXPECT_EQ(L.creator->points, std::vector<Vec3>{kCreatorPos});
+    // Released short of the finish: rejected, drawing open again.
+    L.Frame(false, {-3, 0, 3});
+    EXPECT_TRUE(L.creator->points.empty());
+    EXPECT_TRUE(L.creator->canAddPoints());
+    EXPECT_TRUE(L.creator->canCall);
+    EXPECT_TRUE(L.accepted.empty());
+}
+
+TEST(MovementPathCreator, WallTintsTheLinesOwnMaterialForOneFrame) {
+    MovementLevel L({});
+    ink::Material* shared = L.creator->pathMAT.get();
+    const ink::Color authored = shared->color();
+    for (auto& p : MovementLevel::Line(kStart, {4, 0, -2})) L.Frame(true, p);
+    auto drawn = L.line->positions;
+    ASSERT_GT(drawn.size(), 3u);
+    EXPECT_EQ(L.line->sharedMaterial(), shared);
+
+    L.Frame(true, {4, 0, 0});  // onto the wall
+    EXPECT_EQ(L.creator->points, std::vector<Vec3>{kCreatorPos});
+    ASSERT_TRUE(L.line->hasOwnMaterial());
+    EXPECT_NE(L.line->sharedMaterial(), shared);
+    EXPECT_EQ(L.line->sharedMaterial()->color(), (ink::Color{1, 0, 0, 1}));
+    EXPECT_EQ(shared->color(), authored);
+    EXPECT_EQ(L.line->positions, drawn);  // the line drawn so far stays
+
+    L.Frame(true, {4, 0, 0.5f});
+    EXPECT_EQ(L.line->sharedMaterial(), shared);
+}
+
+// Releases that are not accepted: nothing starts, the line is cleared.
+TEST(MovementPathCreator, RejectedStrokesLeaveTheLevelWaiting) {
+    struct Case {
+        const char* name;
+        std::vector<Vec3> stroke;
+        Vec3 creatorAt;
+    } cases[] = {
+        {"tap in the start area", {kStart}, kCreatorPos},
+        {"tap on the floor", {{-3, 0, 0}}, kCreatorPos},
+        {"released short of the finish", MovementLevel::Line(kStart, {0, 0, 3}), kCreatorPos},
+        {"begins at the finish, own position outside the start", MovementLevel::Line(kFinish, kStart), {0, 0.3f, -3}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MovementLevel::Options o;
+        o.creatorAt = c.creatorAt;
+        MovementLevel L(o);
+        L.Stroke(c.stroke);
+        EXPECT_TRUE(L.accepted.empty());
+        EXPECT_TRUE(L.creator->points.empty());
+        EXPECT_EQ(L.line->positionCount(), 0);
+        EXPECT_TRUE(L.creator->canCall);
+        EXPECT_FALSE(L.creator->isGameStarted());
+        EXPECT_EQ(L.creator->hintShows, 1);
+        L.e.Step();
+        EXPECT_EQ(L.player->gameState, GameState::NotStart);
+    }
+}
+
+TEST(MovementPathCreator, OnePointInsideBothAreasResetsSilently) {
+    MovementLevel::Options o;
+    o.finishAt = {0, 0, -6};  // overlapping the start area
+    MovementLevel L(o);
+    L.Stroke({{0, 0, -6.5f}});
+    EXPECT_TRUE(L.accepted.empty());
+    EXPECT_TRUE(L.creator->points.empty());
+    EXPECT_TRUE(L.creator->canCall);
+    EXPECT_EQ(L.creator->hintShows, 0);
+}
+
+// Spacing and jumps measured from the raw hit to the stored, lifted last point.
+TEST(MovementPathCreator, SpacingAndJumpLimitsAreExact) {
+    MovementLevel::Options o;
+    o.scripted = true;
+    o.startSize = {30, 4, 30};  // the whole test stays inside the start area
+    o.finishAt = {0, 0, 14};
+    const float lifted = 0.0f + 0.3f;  // the stored height of a floor hit
+    struct Case {
+        float dx;
+        bool taken;
+    } cases[] = {{0.5f, false}, {std::nextafter(0.5f, 1.0f), true}, {0.3f, false},
+                 {9.0f, true},  {std::nextafter(9.0f, 10.0f), false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dx);
+        MovementLevel L(o);
+        L.ScriptedFrame(true, Vec3{0, 0, -7});
+        ASSERT_EQ(L.creator->points, std::vector<Vec3>{Vec3(0, lifted, -7)});
+        L.ScriptedFrame(true, Vec3{c.dx, lifted, -7});
+        EXPECT_EQ(L.creator->points.size(), c.taken ? 2u : 1u);
+    }
+}
+
+TEST(MovementPathCreator, AJumpIsIgnoredForTheWholeFrame) {
+    MovementLevel::Options o;
+    o.scripted = true;
+    MovementLevel L(o);
+    L.ScriptedFrame(true, Vec3{0, 0, -7});
+    L.ScriptedFrame(true, Vec3{0, 0, -3});
+    ASSERT_EQ(L.creator->points.size(), 2u);
+    L.ScriptedFrame(true, Vec3{0, 0, 7});  // 10 away, inside the finish area
+    EXPECT_EQ(L.creator->points.size(), 2u);
+    EXPECT_TRUE(L.creator->canAddPoints());
+    L.ScriptedFrame(true, Vec3{0, 0, 5});  // back within 9 of the old last point
+    EXPECT_EQ(L.creator->points.size(), 3u);
+    L.ScriptedFrame(true, std::nullopt);   // the ray meets nothing
+    EXPECT_EQ(L.creator->points.size(), 3u);
+    L.ScriptedFrame(true, Vec3{0, 0, 7});
+    EXPECT_EQ(L.creator->points.size(), 5u);
+    EXPECT_FALSE(L.creator->canAddPoints());
+}
+
+// The countdown after acceptance: one tick a second, poop on even values, a loss on
+// the tick after the limit has run out.
+TEST(MovementPathCreator, TimeLimitCountsDownAndLoses) {
+    struct Case {
+        float limit;
+        float loseAt;
+        std::vector<float> poops;
+    } cases[] = {{10, 11, {8, 6, 4, 2, 0}}, {3, 4, {2, 0}}, {2.5f, 4, {}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.limit);
+        MovementLevel::Options o;
+        o.scripted = true;
+        MovementLevel L(o);
+        L.e.CreateObject("Effects")->AddComponent<EffectManager>();
+        L.mapElement->timeLimit = c.limit;
+        std::vector<float> poops;
+        L.e.log.AddSink([&](ink::LogLevel, const std::string& line) {
+            if (line.find("cute_poop") != std::string::npos) poops.push_back(L.mapElement->timeLimit);
+        });
+        for (Vec3 p : {Vec3{0, 0, -7}, Vec3{0, 0, 0}, kFinish}) L.ScriptedFrame(true, p);
+        L.ScriptedFrame(false, kFinish);
+        ASSERT_EQ(L.accepted.size(), 1u);
+        float t0 = L.e.time.time;
+        float lostAt = -1;
+        while (L.e.time.time - t0 < c.loseAt + 2 && lostAt < 0) {
+            L.e.Step();
+            if (L.player->playerState == PlayerState::Lose) lostAt = L.e.time.time - t0;
+        }
+        EXPECT_NEAR(lostAt, c.loseAt, 0.05f);
+        EXPECT_EQ(poops, c.poops);
+        EXPECT_FALSE(L.creator->IsInvoking());
+    }
+}
+
+TEST(MovementPathCreator, AWinStopsTheCountdownWithoutLosing) {
+    MovementLevel::Options o;
+    o.scripted = true;
+    MovementLevel L(o);
+    for (Vec3 p : {Vec3{0, 0, -7}, Vec3{0, 0, 0}, kFinish}) L.ScriptedFrame(true, p);
+    L.ScriptedFrame(false, kFinish);
+    L.e.RunSeconds(4.5f);
+    EXPECT_FLOAT_EQ(L.mapElement->timeLimit, 6);
+    L.player->playerState = PlayerState::Win;
+    L.e.RunSeconds(10);
+    EXPECT_EQ(L.player->playerState, PlayerState::Win);
+    EXPECT_FLOAT_EQ(L.mapElement->timeLimit, 6);
+    EXPECT_FALSE(L.creator->IsInvoking());
+}
+
+// The sixth point of a stroke leaves the main screen for the in-game screen, and every
+// later frame of the stroke in which the ray hits asks again.
+TEST(MovementPathCreator, SixthPointSwitchesToTheInGameScreen) {
+    MovementLevel::Options o;
+    o.scripted = true;
+    MovementLevel L(o);
+    ink::Object* inGame = L.e.CreateObject("InGameScreen");
+    auto* screen = inGame->AddComponent<InGameScreen>();
+    inGame->SetActive(false);
+    auto* gui = L.e.CreateObject("Gui")->AddComponent<GuiManager>();
+    gui->inGameScreen_ = screen;
+    L.e.Step();
+    gui->SetInMainScreen(false);  // drawing is open, the in-game screen not yet shown
+    ASSERT_FALSE(inGame->activeSelf());
+
+    for (int i = 0; i < 5; ++i) L.ScriptedFrame(true, Vec3{0, 0, -7.0f + float(i)});
+    EXPECT_EQ(L.creator->points.size(), 5u);
+    EXPECT_FALSE(inGame->activeSelf());
+    EXPECT_EQ(L.creator->hintHides, 0);
+
+    L.ScriptedFrame(true, Vec3{0, 0, -2});
+    EXPECT_EQ(L.creator->points.size(), 6u);
+    EXPECT_TRUE(inGame->activeSelf());
+    EXPECT_EQ(L.creator->hintHides, 1);
+
+    L.ScriptedFrame(true, Vec3{0, 0, -2});  // no new point, the ray still hits
+    EXPECT_EQ(L.creator->hintHides, 2);
+    L.ScriptedFrame(true, std::nullopt);    // the ray meets nothing
+    EXPECT_EQ(L.creator->hintHides, 2);
+}
+
+TEST(MovementPathCreator, NothingIsDrawnOnTheMainScreen) {
+    MovementLevel L({});
+    auto* gui = L.e.CreateObject("Gui")->AddComponent<GuiManager>();
+    L.e.Step();
+    gui->SetInMainScreen(true);
+    L.Stroke(MovementLevel::Line(kStart, kFinish));
+    EXPECT_TRUE(L.accepted.empty());
+    EXPECT_EQ(L.creator->points, std::vector<Vec3>{kCreatorPos});
+    EXPECT_EQ(L.creator->hintShows, 0);
+    EXPECT_TRUE(L.mapElement->BalloonMovement);
+}
