@@ -1,0 +1,130 @@
+// The toilet, its button, the finish door and the finish-place trigger on maps with
+// and without a toilet button.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/anim/animator.h"
+#include "engine/audio/audio.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/platform/platform.h"
+#include "game/core/object_pool.h"
+#include "game/elements/finish_door.h"
+#include "game/elements/finish_place_trigger.h"
+#include "game/elements/toilet.h"
+#include "game/elements/toilet_button.h"
+#include "game/game.h"
+#include "game/level/gameplay_manager.h"
+#include "game/level/map_element.h"
+#include "game/level/map_spawner.h"
+#include "game/presentation/effect.h"
+#include "game/presentation/effect_manager.h"
+#include "support/test_engine.h"
+
+using namespace ink;
+using namespace inkway;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct ToiletMap : ::testing::Test {
+    test::TempAssets files;
+    std::unique_ptr<Engine> e;
+    Collider* player = nullptr;
+
+    void Boot(bool withButton) {
+        ObjectPool::poolingMapStr().clear();
+        fs::path src = fs::path(test::SourceDir()) / "assets";
+        for (const char* dir : {"templates", "sounds", "anim", "materials", "ui"})
+            for (auto& f : fs::directory_iterator(src / dir))
+                if (f.is_regular_file())
+                    files.Write(std::string(dir) + "/" + f.path().filename().string(), ReadFile(f.path()));
+        files.Write("config/am.json", R"({"levels": ["maps/m.json"], "players": "templates/test_player.json",
+                                          "mainCharacters": [{}]})");
+        files.Write("templates/test_player.json", R"({"object": {"name": "Player", "tag": "Player",
+            "components": [{"type": "Character"}, {"type": "SphereCollider", "radius": 0.3}]}})");
+        std::string button = withButton
+            ? R"(, {"name": "ToiletButton", "template": "templates/toilet_button.json", "position": [3, 0, 0]})"
+            : "";
+        files.Write("maps/m.json", R"({"object": {"name": "Map", "components": [
+              {"type": "MapElement", "playerPoint": "Map/Point"}],
+            "children": [{"name": "Point", "position": [0, 0, -6]},
+                         {"name": "FinishPlace", "template": "templates/finish_place.json", "position": [0, 0, 6]})" +
+                                       button + "]}}");
+        files.Write("scenes/Level 1.json", R"({"objects": [
+            {"name": "Data", "components": [{"type": "DataManager", "assetManager": "config/am.json"}]},
+            {"name": "EffectManager", "template": "templates/effect_manager.json"},
+            {"name": "Spawner", "components": [{"type": "GameplayManager"}, {"type": "MapSpawner"}]}]})");
+        EngineDef d = test::QuietDef();
+        d.assetsRoot = files.root;
+        e = std::make_unique<Engine>(d);
+        PlatformConfig pc;
+        pc.dataDir = files.root + "/data";
+        EnablePlatform(*e, pc);
+        EnablePhysics(*e);
+        EnableAudio(*e, true);
+        SetUpGame(*e);
+        e->scenes().LoadSceneNow("Level 1");
+        e->Step();
+        player = e->FindWithTag("Player")->GetComponent<Collider>();
+    }
+    Toilet& toilet() { return *e->FindObjectOfType<Toilet>(); }
+    bool lidPlaying() { return toilet().GetComponent<Animation>()->enabled(); }
+    bool glowShown() { return e->Find("GlowOrb") != nullptr; }
+    bool doorOpen() { return e->FindObjectOfType<FinishDoor>()->animator()->GetBool("IsOpenDoor"); }
+    MapElement& map() { return *GameplayManager::Instance()->mapSpawner()->currentMap(); }
+};
+
+}  // namespace
+
+TEST_F(ToiletMap, WithoutAButtonTheToiletOpensOnItsFirstFrame) {
+    Boot(false);
+    EXPECT_TRUE(map().isOpenToilet);
+    EXPECT_TRUE(toilet().isOpen());
+    EXPECT_TRUE(lidPlaying());
+    EXPECT_TRUE(glowShown());
+    EXPECT_FALSE(doorOpen());
+    e->FindObjectOfType<FinishPlaceTrigger>()->OnTriggerEnter(*player);
+    EXPECT_TRUE(doorOpen()) << "arriving opens the door";
+}
+
+TEST_F(ToiletMap, WithAButtonOnlyTheButtonOpensTheToilet) {
+    Boot(true);
+    EXPECT_FALSE(map().isOpenToilet);
+    e->RunFrames(5);
+    EXPECT_FALSE(toilet().isOpen());
+    EXPECT_FALSE(lidPlaying());
+    EXPECT_FALSE(glowShown());
+
+    e->FindObjectOfType<FinishPlaceTrigger>()->OnTriggerEnter(*player);
+    EXPECT_TRUE(doorOpen());
+    EXPECT_FALSE(toilet().isOpen()) << "the finish place alone does not open the toilet";
+    EXPECT_FALSE(map().isOpenToilet);
+
+    auto* other = e->CreateObject("Stranger")->AddComponent<SphereCollider>();
+    ToiletButton* button = e->FindObjectOfType<ToiletButton>();
+    button->OnTriggerEnter(*other);
+    EXPECT_FALSE(map().isOpenToilet) << "only the character presses it";
+
+    button->OnTriggerEnter(*player);
+    EXPECT_TRUE(map().isOpenToilet);
+    EXPECT_TRUE(toilet().isOpen());
+    EXPECT_TRUE(lidPlaying());
+    EXPECT_TRUE(glowShown());
+    EXPECT_FALSE(button->GetComponent<CapsuleCollider>()->enabled()) << "the button works once";
+    EXPECT_TRUE(button->object().GetComponentInChildren<Animation>(true)->enabled()) << "the button goes down";
+    bool stomp = false;
+    for (auto* fx : EffectManager::Instance()->object().GetComponentsInChildren<Effect>())
+        stomp |= fx->object().name == "StompFx";
+    EXPECT_TRUE(stomp);
+}
