@@ -1,0 +1,47 @@
+"""The save on a fresh data folder, and a save whose text is not JSON."""
+import json
+import os
+import shutil
+import subprocess
+import sys
+
+sys.path.insert(0, os.path.dirname(__file__))
+import play  # noqa: E402
+
+fresh, d1 = play.run({"steps": [{"frames": 5}]})
+rec = fresh["userData"]
+play.check(rec["UnlockedSkinIds"] == [0], "fresh UnlockedSkinIds is [0]: %s" % rec["UnlockedSkinIds"])
+play.check(rec["CanUnlockSkinIds"] == [1, 2, 3, 4, 5], "fresh CanUnlockSkinIds: %s" % rec["CanUnlockSkinIds"])
+play.check(rec["Gold"] == 0 and rec["CurrentLevel"] == 0 and rec["isTutorLevel"] is True, "fresh values")
+text = play.stored(d1)
+play.check(text is not None and json.loads(text) == rec, "prefs.sqlite3 holds the same record")
+if shutil.which("sqlite3"):
+    out = subprocess.run(["sqlite3", os.path.join(d1, "prefs.sqlite3"),
+                          "select value from prefs where key = 'USERDATA'"], capture_output=True, text=True)
+    play.check(json.loads(out.stdout) == rec, "the sqlite3 tool reads the record")
+play.check(fresh["scene"] == "Level 1", "a run starts in the level scene")
+
+# Stored text that is not JSON: the game starts, the record is fresh, the old text is kept.
+broken = '{"Gold": 900, "CurrentLevel": 2,'
+d2 = d1 + "-broken"
+os.makedirs(d2)
+first, _ = play.run({"steps": [{"frames": 1}]}, data_dir=d2)
+import sqlite3  # noqa: E402
+con = sqlite3.connect(os.path.join(d2, "prefs.sqlite3"))
+con.execute("update prefs set value = ? where key = 'USERDATA'", (broken,))
+con.commit()
+con.close()
+again, _ = play.run({"steps": [{"frames": 5}]}, data_dir=d2)
+play.check(again["userData"]["Gold"] == 0 and again["userData"]["UnlockedSkinIds"] == [0], "a fresh record after bad text")
+play.check(play.stored(d2, "USERDATA.corrupt") == broken, "the unreadable text is kept under USERDATA.corrupt")
+play.check(any("USERDATA.corrupt" in l for l in again["log"]), "the log says what happened")
+
+# Bad scripts are refused before play, naming the step.
+for script, mention in (({"steps": [{"frames": 1}, {"jump": 3}]}, "step 1"),
+                        ({"steps": [{"stroke": ["start", "moon"]}]}, "moon"),
+                        ({"steps": [{"until": "teatime"}]}, "teatime"),
+                        ('{"steps": [', "not valid JSON")):
+    code, err = play.refused(script)
+    play.check(code != 0 and mention in err, "refused, naming %r: %s" % (mention, err.strip()))
+play.cleanup(d1, d2)
+play.finish("saves")
