@@ -16,11 +16,13 @@ namespace {
 
 const Vec3 kFinishPos = kFinish;  // where the finish area's object stands
 
+const Vec3 kNearFinish{0, 0, 1};  // 8 from the creator's own position
+
 void ExpectCollapsedToFinish(const std::vector<Vec3>& path, Vec3 own) {
     ASSERT_EQ(path.size(), 3u);
     EXPECT_EQ(path[0], own);
-    EXPECT_EQ(path[1], kFinishPos);
-    EXPECT_EQ(path[2], kFinishPos);
+    EXPECT_EQ(path[1], kNearFinish);
+    EXPECT_EQ(path[2], kNearFinish);
 }
 
 }  // namespace
@@ -69,14 +71,18 @@ TEST(MovementPathCreator, CollapsedStrokesReachingTheFinishBecomeOwnFinishFinish
         const char* name;
         std::vector<Vec3> waypoints;
     } cases[] = {
-        {"begins outside the start", {{-3, 0, -2}, kFinish}},
-        {"touches the wall", {kStart, {4, 0, -2}, {4, 0, 0}, {0, 0, 3}, kFinish}},
-        {"begins at the finish", {kFinish, {0, 0, 0}}},
-        {"enters the finish twice", {kStart, kFinish, {0, 0, 3}, kFinish}},
+        {"begins outside the start", {{-3, 0, -2}, kNearFinish}},
+        {"touches the wall", {kStart, {4, 0, -2}, {4, 0, 0}, {2, 0, 1}, kNearFinish}},
+        {"begins at the finish", {kNearFinish, {0, 0, -3}}},
+        {"enters the finish twice", {kStart, kNearFinish, {0, 0, -3}, kNearFinish}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        MovementLevel L({});
+        // Frames more than 9 from the last point are ignored, and after a collapse the
+        // last point is the creator's own: its finish must lie within 9 of it.
+        MovementLevel::Options o;
+        o.finishAt = kNearFinish;
+        MovementLevel L(o);
         std::vector<Vec3> stroke;
         for (size_t i = 0; i + 1 < c.waypoints.size(); ++i)
             for (auto& p : MovementLevel::Line(c.waypoints[i], c.waypoints[i + 1])) stroke.push_back(p);
@@ -85,8 +91,8 @@ TEST(MovementPathCreator, CollapsedStrokesReachingTheFinishBecomeOwnFinishFinish
         if (std::string(c.name) == "enters the finish twice") {
             const auto& path = L.accepted[0];
             ASSERT_GE(path.size(), 4u);
-            EXPECT_EQ(std::count(path.begin(), path.end(), kFinishPos), 2);
-            EXPECT_EQ(path.back(), kFinishPos);
+            EXPECT_EQ(std::count(path.begin(), path.end(), kNearFinish), 2);
+            EXPECT_EQ(path.back(), kNearFinish);
         } else {
             ExpectCollapsedToFinish(L.accepted[0], kCreatorPos);
         }
@@ -123,7 +129,9 @@ TEST(MovementPathCreator, WallTintsTheLinesOwnMaterialForOneFrame) {
     EXPECT_NE(L.line->sharedMaterial(), shared);
     EXPECT_EQ(L.line->sharedMaterial()->color(), (ink::Color{1, 0, 0, 1}));
     EXPECT_EQ(shared->color(), authored);
-    EXPECT_EQ(L.line->positions, drawn);  // the line drawn so far stays
+    // The line is not re-fed by the collapse: it keeps what was drawn, wall hit included.
+    ASSERT_EQ(L.line->positions.size(), drawn.size() + 1);
+    EXPECT_TRUE(std::equal(drawn.begin(), drawn.end(), L.line->positions.begin()));
 
     L.Frame(true, {4, 0, 0.5f});
     EXPECT_EQ(L.line->sharedMaterial(), shared);
@@ -158,11 +166,13 @@ TEST(MovementPathCreator, RejectedStrokesLeaveTheLevelWaiting) {
     }
 }
 
+// A collapsed tap leaves the own position alone in the list; where that lies in both
+// areas the release resets without a hint.
 TEST(MovementPathCreator, OnePointInsideBothAreasResetsSilently) {
     MovementLevel::Options o;
-    o.finishAt = {0, 0, -6};  // overlapping the start area
+    o.finishAt = {0, 0, -6};  // overlapping the start area around the own position
     MovementLevel L(o);
-    L.Stroke({{0, 0, -6.5f}});
+    L.Stroke({{-3, 0, 0}});
     EXPECT_TRUE(L.accepted.empty());
     EXPECT_TRUE(L.creator->points.empty());
     EXPECT_TRUE(L.creator->canCall);
@@ -205,8 +215,8 @@ TEST(MovementPathCreator, AJumpIsIgnoredForTheWholeFrame) {
     EXPECT_EQ(L.creator->points.size(), 3u);
     L.ScriptedFrame(true, std::nullopt);   // the ray meets nothing
     EXPECT_EQ(L.creator->points.size(), 3u);
-    L.ScriptedFrame(true, Vec3{0, 0, 7});
-    EXPECT_EQ(L.creator->points.size(), 5u);
+    L.ScriptedFrame(true, Vec3{0, 0, 7});  // a point, then the finish twice
+    EXPECT_EQ(L.creator->points.size(), 6u);
     EXPECT_FALSE(L.creator->canAddPoints());
 }
 
