@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/anim/animator.h"
+#include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/template.h"
@@ -11,6 +12,7 @@
 #include "game/combat/animator_event_stub.h"
 #include "game/combat/body_path.h"
 #include "game/game.h"
+#include "game/movement/player_mover.h"
 #include "support/test_engine.h"
 
 using namespace ink;
@@ -34,6 +36,8 @@ struct Anim : ::testing::Test {
         ASSERT_TRUE(ac);
         an = ac->animator.get();
         ASSERT_TRUE(an);
+        // The follower feeds the walk value every frame; these tests feed it themselves.
+        p->GetComponent<PlayerMover>()->SetEnabled(false);
         e->Step();
     }
     bool Hammer() const { return ac->hammerObject()->activeSelf(); }
@@ -138,6 +142,8 @@ TEST_F(Anim, DeathHandsTheBonesToPhysics) {
     ASSERT_EQ(ac->bodyPaths.size(), 6u);
     Transform& head = ac->bodyPaths[1]->transform();
     float y0 = head.position().y;
+    // As when shocked: the capsule goes first, so the bones fall free of it.
+    ac->object().GetComponent<CapsuleCollider>()->SetEnabled(false);
     ac->OnDeath();
     EXPECT_FALSE(an->enabled());
     for (auto& b : ac->bodyPaths) {
@@ -145,7 +151,7 @@ TEST_F(Anim, DeathHandsTheBonesToPhysics) {
         EXPECT_EQ(b->rigidbody()->velocity().Magnitude(), 0);
     }
     e->RunSeconds(0.4f);
-    EXPECT_LT(head.position().y, y0 - 0.3f);
+    EXPECT_LT(head.position().y, y0 - 0.3f) << "from " << y0;
 }
 
 TEST(AnimBare, DeathWithoutBonesOnlyStopsTheAnimator) {

@@ -131,7 +131,7 @@ TEST_F(PlayerFixture, WinTwiceStaysOnTheSeatAndCelebratesOnce) {
     ch->transform().SetParent(&seat->transform());
     ch->transform().SetLocalPosition({0.4f, 0, -0.2f});
     Set(PlayerState::Win);
-    e->RunFrames(3);
+    e->RunSeconds(0.2f);
     EXPECT_EQ(AnimState(), "Victory");
     e->RunSeconds(0.5f);
     ch->transform().SetLocalPosition({0.1f, 0, 0.1f});
@@ -156,7 +156,7 @@ TEST_F(PlayerFixture, LoseFacesMinusZAndTheFaceCamera) {
     EXPECT_NEAR(fwd.z, -1, 1e-5f);
     EXPECT_EQ(cams[3]->priority, 1);
     EXPECT_EQ(cams[0]->priority + cams[1]->priority + cams[2]->priority, 0);
-    e->RunFrames(3);
+    e->RunSeconds(0.2f);
     EXPECT_EQ(AnimState(), "Defeated");
 }
 
