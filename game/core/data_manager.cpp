@@ -102,7 +102,8 @@ void DataManager::AddItem(ItemGift itemGift) {
 
 void DataManager::UserLevelUp() {
     int last = assetManager ? int(assetManager->levels.size()) - 1 : 0;
-    userData->CurrentLevel = std::min(userData->CurrentLevel + 1, last);
+    // An empty list would give -1, an index no map has; keep 0.
+    userData->CurrentLevel = std::max(0, std::min(userData->CurrentLevel + 1, last));
     SaveUserData();
 }
 

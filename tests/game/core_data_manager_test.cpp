@@ -116,10 +116,11 @@ TEST_F(Store, OperationsAndTheirSaves) {
     EXPECT_EQ(d.userData->CurrentSkinId, 0) << "a second unlock does nothing";
     EXPECT_TRUE(d.HasSkins()) << "3 skins - 1 >= CurrentSkinProcessId 1";
 
-    // Level-up clamps at the last map (the test config lists none: index 0).
+    // Level-up clamps at the last map; with no maps at all it stays at 0, never -1.
     d.userData->CurrentLevel = 0;
     d.UserLevelUp();
     EXPECT_EQ(d.userData->CurrentLevel, 0);
+    EXPECT_EQ(Stored()["CurrentLevel"], 0);
 }
 
 TEST_F(Store, SettingsAndQuit) {

@@ -101,4 +101,6 @@ TEST_F(Spawn, ReplayAndNextLevelReloadTheOneScene) {
     e->Step();
     EXPECT_EQ(spawner().currentMap()->object().name, "MapB");
     EXPECT_EQ(DataManager::Instance()->userData->CurrentLevel, 1) << "reloads never change the level themselves";
+    DataManager::Instance()->UserLevelUp();
+    EXPECT_EQ(DataManager::Instance()->userData->CurrentLevel, 1) << "the last map is replayed after every further win";
 }
