@@ -430,7 +430,17 @@ struct PhysicsWorld::Impl {
     }
 
     void WriteBack() {
+        // Parents first: a parent's write moves its children, whose own writes then
+        // put them back where their bodies are.
+        std::vector<std::pair<int, Rigidbody*>> order;
+        order.reserve(bodies.size());
         for (auto* rb : bodies) {
+            int depth = 0;
+            for (const Transform* t = rb->transform().parent(); t; t = t->parent()) ++depth;
+            order.emplace_back(depth, rb);
+        }
+        std::stable_sort(order.begin(), order.end(), [](auto& a, auto& b) { return a.first < b.first; });
+        for (auto& [depth, rb] : order) {
             BodyState& b = *rb->state_;
             if (!b.body) continue;
             const btTransform& x = b.body->getWorldTransform();

@@ -353,6 +353,22 @@ TEST_F(PhysicsTest, BodyMoveTweenCarriesAKinematicBodyThroughTriggers) {
     EXPECT_EQ(e.tweens().Kill(body), 0);  // done, nothing left to kill
 }
 
+TEST_F(PhysicsTest, NestedBodiesEachFollowTheirOwnSimulation) {
+    Object* parent = e.CreateObject("Hips");
+    Object* child = e.CreateObject("Head", &parent->transform());
+    child->transform().SetLocalPosition({0, 3, 0});
+    // The child's body first, so that the parent's write-back comes after it in the list.
+    child->AddComponent<SphereCollider>();
+    auto* head = child->AddComponent<Rigidbody>();
+    parent->AddComponent<SphereCollider>();
+    auto* hips = parent->AddComponent<Rigidbody>();
+    hips->useGravity = true;
+    head->useGravity = false;
+    e.RunSeconds(0.5f);
+    EXPECT_LT(parent->transform().position().y, -1.0f);
+    EXPECT_NEAR(child->transform().position().y, 3, 1e-3);  // not dragged down by its parent
+}
+
 TEST(PhysicsGeometry, BoundsAndClosestPoint) {
     Engine e(test::QuietDef());
     Object* o = e.CreateObject("Box");
