@@ -12,9 +12,6 @@
 #include "engine/scene/weak.h"
 #include "engine/tween/ease.h"
 
-INK_ENUM_NAMES(ink::Ease, Linear, InSine, OutSine, InOutSine, InQuad, OutQuad, InOutQuad, InCubic, OutCubic, InOutCubic,
-               InQuart, OutQuart, InOutQuart, InBack, OutBack, InOutBack, InBounce, OutBounce, InOutBounce);
-
 namespace ink {
 
 // Smooth shake: position in world units and rotation in degrees, scaled by the gains.

@@ -1,5 +1,6 @@
 // Easing curves. The facility's default ease is OutQuad.
 #pragma once
+#include "engine/scene/reflect.h"
 
 namespace ink {
 
@@ -17,3 +18,8 @@ enum class Ease {
 float EaseValue(Ease e, float t);
 
 }  // namespace ink
+
+// Eases can be authored by name in content files.
+INK_ENUM_NAMES(ink::Ease, Linear, InSine, OutSine, InOutSine, InQuad, OutQuad, InOutQuad, InCubic, OutCubic, InOutCubic,
+               InQuart, OutQuart, InOutQuart, InBack, OutBack, InOutBack, InBounce, OutBounce, InOutBounce);
+
