@@ -11,6 +11,7 @@
 #include "game/level/gameplay_manager.h"
 #include "game/level/map_element.h"
 #include "game/level/map_spawner.h"
+#include "game/movement/path_creator.h"
 #include "game/screens.h"
 
 namespace inkway {
@@ -42,12 +43,12 @@ const std::set<std::string> kConditions = {"mainScreen", "inGame", "endgame", "w
 }  // namespace
 
 ink::Vec3 SurfacePoint(ink::Engine& e, float x, float z) {
-    // The drawing ray hits what the path creator's mask allows; walls and pads are
-    // surfaces too, so take the first thing below the point from high above.
+    // The surface is what the drawing ray may hit: the path creator's layers.
     ink::RaycastHit hit;
     auto& physics = ink::PhysicsWorld::Of(e);
-    if (physics.Raycast({x, 100, z}, {0, -1, 0}, 200, physics.defaultRaycastLayers(), hit, ink::QueryTriggers::Ignore))
-        return hit.point;
+    uint32_t mask = physics.defaultRaycastLayers();
+    if (MapElement* m = CurrentMap(); m && m->pathCreator()) mask = m->pathCreator()->rayMask();
+    if (physics.Raycast({x, 100, z}, {0, -1, 0}, 200, mask, hit, ink::QueryTriggers::Ignore)) return hit.point;
     return {x, 0, z};
 }
 
