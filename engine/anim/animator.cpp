@@ -122,8 +122,12 @@ std::string Animator::Validate() const {
 void Animator::Awake() { Bind(); }
 
 void Animator::Bind() {
-    if (bound_) return;
+    // A controller swapped at run time binds afresh.
+    if (bound_ && boundTo_ == controller.get()) return;
     bound_ = true;
+    boundTo_ = controller.get();
+    binding_.channels.clear();
+    layers_.clear();
     if (!controller) return;
     const AnimatorController& c = *controller;
     floats_.assign(c.parameters.size(), 0);

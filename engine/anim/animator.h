@@ -108,6 +108,7 @@ private:
     void WritePose();
 
     bool bound_ = false;
+    const AnimatorController* boundTo_ = nullptr;
     std::vector<float> floats_;
     std::vector<float> velocity_;  // damping state per parameter
     std::vector<char> flags_;      // bools and triggers

@@ -66,41 +66,39 @@ UiRect::Layout UiRect::ComputeLayout() const {
         L.origin = {pivot.x * L.size.x, pivot.y * L.size.y};
         return L;
     }
-    // The parent's rectangle, in the parent's own space, and how that maps to canvas.
-    Vec2 pMin, pSize;
-    UiRect::Layout parent;
+    ParentFrame f;
     bool found = false;
     for (const Transform* t = transform().parent(); t && !found; t = t->parent()) {
         const Object& po = t->object();
-        if (auto* pr = po.GetComponent<UiRect>(); pr && !po.GetComponent<Canvas>()) {
-            parent = pr->ComputeLayout();
-            pSize = parent.size;
-            pMin = {-pr->pivot.x * pSize.x, -pr->pivot.y * pSize.y};
+        if (auto* c = po.GetComponent<Canvas>()) {
+            f.size = c->size();
             found = true;
-        } else if (auto* c = po.GetComponent<Canvas>()) {
-            pSize = c->size();
+        } else if (auto* pr = po.GetComponent<UiRect>()) {
+            f = pr->FrameFor(pr->ComputeLayout());
             found = true;
         }
     }
-    if (!found) {
-        // Outside any canvas: lay out against the screen.
-        pSize = engine().screenSize;
-    }
-    Vec2 aMin{pMin.x + anchorMin.x * pSize.x, pMin.y + anchorMin.y * pSize.y};
-    Vec2 aMax{pMin.x + anchorMax.x * pSize.x, pMin.y + anchorMax.y * pSize.y};
+    // Outside any canvas: lay out against the screen.
+    if (!found) f.size = engine().screenSize;
+    return LayoutIn(f);
+}
+
+UiRect::Layout UiRect::LayoutIn(const ParentFrame& f) const {
+    Vec2 aMin{f.min.x + anchorMin.x * f.size.x, f.min.y + anchorMin.y * f.size.y};
+    Vec2 aMax{f.min.x + anchorMax.x * f.size.x, f.min.y + anchorMax.y * f.size.y};
     Layout L;
     L.size = aMax - aMin + sizeDelta;
     Vec3 lp = transform().localPosition();
     Vec2 pivotInParent{Lerp(aMin.x, aMax.x, pivot.x) + anchoredPosition.x + lp.x,
                        Lerp(aMin.y, aMax.y, pivot.y) + anchoredPosition.y + lp.y};
     Vec3 ls = transform().localScale();
-    L.origin = {parent.origin.x + pivotInParent.x * parent.scale.x, parent.origin.y + pivotInParent.y * parent.scale.y};
-    L.scale = {parent.scale.x * ls.x * feedbackScale, parent.scale.y * ls.y * feedbackScale};
+    const Layout& p = f.layout;
+    L.origin = {p.origin.x + pivotInParent.x * p.scale.x, p.origin.y + pivotInParent.y * p.scale.y};
+    L.scale = {p.scale.x * ls.x * feedbackScale, p.scale.y * ls.y * feedbackScale};
     return L;
 }
 
-Rect UiRect::CanvasRect() const {
-    Layout L = ComputeLayout();
+Rect UiRect::CanvasRectOf(const Layout& L) const {
     float x0 = L.origin.x - pivot.x * L.size.x * L.scale.x;
     float y0 = L.origin.y - pivot.y * L.size.y * L.scale.y;
     float w = L.size.x * L.scale.x, h = L.size.y * L.scale.y;
@@ -108,6 +106,8 @@ Rect UiRect::CanvasRect() const {
     if (h < 0) { y0 += h; h = -h; }
     return {x0, y0, w, h};
 }
+
+Rect UiRect::CanvasRect() const { return CanvasRectOf(ComputeLayout()); }
 
 Rect UiRect::ScreenRect() const {
     Rect r = CanvasRect();

@@ -99,6 +99,18 @@ public:
         Vec2 size;       // unscaled size
     };
     Layout ComputeLayout() const;
+    // The parent's rectangle in its own space and its mapping to canvas units.
+    struct ParentFrame {
+        Vec2 min, size;
+        Layout layout;
+    };
+    // Layout against a known parent frame (top-down walks avoid re-walking ancestors).
+    Layout LayoutIn(const ParentFrame& parent) const;
+    // The frame this rect offers its children.
+    ParentFrame FrameFor(const Layout& own) const {
+        return {{-pivot.x * own.size.x, -pivot.y * own.size.y}, own.size, own};
+    }
+    Rect CanvasRectOf(const Layout& L) const;
 
     Vec2 size() const { return ComputeLayout().size; }
     // The rectangle in canvas units, scales applied.

@@ -20,6 +20,10 @@ struct Font::Impl {
     std::vector<unsigned char> data;
     stbtt_fontinfo info{};
     int ascent = 0, descent = 0, lineGap = 0;
+    int glyph[256] = {};    // glyph index of each Latin-1 code point
+    int advance[256] = {};  // its advance, font units
+    bool hasKern = false;
+    int GlyphOf(int cp) const { return cp >= 0 && cp < 256 ? glyph[cp] : stbtt_FindGlyphIndex(&info, cp); }
 };
 
 // Latin-1 plus the punctuation a game's labels use.
@@ -50,6 +54,13 @@ std::shared_ptr<Font> Font::FromFile(const std::string& fullPath) {
     if (f->impl_->data.size() < 12 || !stbtt_InitFont(&f->impl_->info, d, stbtt_GetFontOffsetForIndex(d, 0)))
         throw ContentError(fullPath + ": not a TrueType font");
     stbtt_GetFontVMetrics(&f->impl_->info, &f->impl_->ascent, &f->impl_->descent, &f->impl_->lineGap);
+    // Layout asks for these per character; look them up once.
+    for (int cp = 0; cp < 256; ++cp) {
+        int lsb = 0;
+        f->impl_->glyph[cp] = stbtt_FindGlyphIndex(&f->impl_->info, cp);
+        stbtt_GetGlyphHMetrics(&f->impl_->info, f->impl_->glyph[cp], &f->impl_->advance[cp], &lsb);
+    }
+    f->impl_->hasKern = f->impl_->info.kern != 0 || f->impl_->info.gpos != 0;
     return f;
 }
 
@@ -62,13 +73,15 @@ float Font::LineHeight(float size) const {
 }
 float Font::Advance(int cp, float size) const {
     int adv = 0, lsb = 0;
-    stbtt_GetCodepointHMetrics(&impl_->info, cp, &adv, &lsb);
+    if (cp >= 0 && cp < 256) adv = impl_->advance[cp];
+    else stbtt_GetCodepointHMetrics(&impl_->info, cp, &adv, &lsb);
     return float(adv) * ScaleOf(impl_->info, size);
 }
 float Font::Kern(int a, int b, float size) const {
-    return float(stbtt_GetCodepointKernAdvance(&impl_->info, a, b)) * ScaleOf(impl_->info, size);
+    if (!impl_->hasKern) return 0;
+    return float(stbtt_GetGlyphKernAdvance(&impl_->info, impl_->GlyphOf(a), impl_->GlyphOf(b))) * ScaleOf(impl_->info, size);
 }
-bool Font::HasGlyph(int cp) const { return stbtt_FindGlyphIndex(&impl_->info, cp) != 0; }
+bool Font::HasGlyph(int cp) const { return impl_->GlyphOf(cp) != 0; }
 
 Font::Baked& Font::Bake(int pixelSize) {
     pixelSize = std::clamp(pixelSize, 4, 200);

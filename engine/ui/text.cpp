@@ -189,22 +189,31 @@ TextLayout LayoutText(Font& font, const std::string& text, float size, float w, 
         while (e > b && items[e - 1].cp == ' ') --e;
         return e;
     };
+    // Break at the last space once a non-space item would pass the right edge; the
+    // running width is kept incrementally, so a label costs O(length).
     size_t lineStart = 0;
     size_t lastSpace = std::string::npos;
+    float run = 0;  // width of items [lineStart, i)
     for (size_t i = 0; i <= items.size(); ++i) {
         bool end = i == items.size();
         if (end || items[i].cp == '\n') {
             lines.emplace_back(lineStart, i);
             lineStart = i + 1;
             lastSpace = std::string::npos;
+            run = 0;
             continue;
         }
-        if (items[i].cp == ' ') lastSpace = i;
-        if (wrap && w > 0 && widthOf(lineStart, trimmedEnd(lineStart, i + 1)) > w + 1e-3f && lastSpace != std::string::npos &&
-            lastSpace > lineStart) {
+        if (i > lineStart && items[i - 1].cp && items[i].cp) run += font.Kern(items[i - 1].cp, items[i].cp, size);
+        run += ItemAdvance(font, items[i], size);
+        if (items[i].cp == ' ') {
+            lastSpace = i;
+            continue;
+        }
+        if (wrap && w > 0 && run > w + 1e-3f && lastSpace != std::string::npos && lastSpace > lineStart) {
             lines.emplace_back(lineStart, lastSpace);
             lineStart = lastSpace + 1;
             lastSpace = std::string::npos;
+            run = widthOf(lineStart, i + 1);
         }
     }
     float ascent = font.Ascent(size), descent = font.Descent(size);

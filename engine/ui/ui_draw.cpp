@@ -319,9 +319,7 @@ struct UiSystem::Draw {
             if (alpha <= 0) continue;
             auto* g = dynamic_cast<Graphic*>(it.comp);
             if (!g) continue;
-            UiRect& rect = RectOf(*g);
-            Canvas* cv = rect.canvas();
-            float scale = (cv ? cv->scaleFactor() : 1.0f) * std::fabs(rect.ComputeLayout().scale.y);
+            float scale = it.unitScale;
             if (auto* img = dynamic_cast<Image*>(g)) DrawImage(*img, it.screen, alpha, scale);
             else if (auto* txt = dynamic_cast<Text*>(g)) DrawText(*txt, it.screen, alpha, scale);
         }

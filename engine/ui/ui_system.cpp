@@ -1,6 +1,7 @@
 #include "engine/ui/ui_system.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/engine.h"
 #include "engine/scene/object.h"
@@ -21,16 +22,30 @@ void GuiLabel(Engine& e, const OverlayLabel& label) {
 
 namespace {
 
+// Component look-ups by the type chain: interface walks do many per frame, and this
+// is several times cheaper than dynamic_cast.
+template <class T>
+T* Find(const Object& o) {
+    static const TypeInfo& want = ComponentType<T>();
+    for (auto& c : o.components())
+        if (!c->destroyed() && c->typeInfo().IsA(&want)) return static_cast<T*>(c.get());
+    return nullptr;
+}
+
 bool HasCanvasAncestor(const Object& o) {
     for (const Transform* t = o.transform().parent(); t; t = t->parent())
-        if (t->object().GetComponent<Canvas>()) return true;
+        if (Find<Canvas>(t->object())) return true;
     return false;
 }
 
-void VisitTree(const Object& o, GroupState g, std::vector<UiSystem::Item>& out) {
+void VisitTree(const Object& o, GroupState g, const UiRect::ParentFrame& frame, float canvasScale,
+               std::vector<UiSystem::Item>& out) {
     if (!o.activeSelf()) return;
     bool reset = false;
-    for (auto* cg : o.GetComponents<CanvasGroup>()) {
+    static const TypeInfo& kGroup = ComponentType<CanvasGroup>();
+    for (auto& comp : o.components()) {
+        if (&comp->typeInfo() != &kGroup || comp->destroyed()) continue;
+        auto* cg = static_cast<CanvasGroup*>(comp.get());
         if (!cg->enabled()) continue;
         if (cg->ignoreParentGroups && !reset) {
             g = {};
@@ -40,17 +55,37 @@ void VisitTree(const Object& o, GroupState g, std::vector<UiSystem::Item>& out) 
         g.interactable = g.interactable && cg->interactable;
         g.blocksRaycasts = g.blocksRaycasts && cg->blocksRaycasts;
     }
-    bool hasGraphic = false;
+    // One pass over the components with type-chain checks (cheaper than casts).
+    static const TypeInfo& kGraphic = ComponentType<Graphic>();
+    static const TypeInfo& kButton = ComponentType<Button>();
+    static const TypeInfo& kRect = ComponentType<UiRect>();
+    Graphic* graphics[4];
+    int nGraphics = 0;
+    Button* button = nullptr;
+    UiRect* rect = nullptr;
     for (auto& c : o.components()) {
-        auto* gr = dynamic_cast<Graphic*>(c.get());
-        if (!gr || !gr->isActiveAndEnabled()) continue;
-        hasGraphic = true;
-        out.push_back({gr, RectOf(*gr).ScreenRect(), g});
+        const TypeInfo& t = c->typeInfo();
+        if (t.IsA(&kGraphic)) {
+            if (c->isActiveAndEnabled() && nGraphics < 4) graphics[nGraphics++] = static_cast<Graphic*>(c.get());
+        } else if (t.IsA(&kButton)) {
+            if (!button && c->isActiveAndEnabled()) button = static_cast<Button*>(c.get());
+        } else if (&t == &kRect && !rect && !c->destroyed()) {
+            rect = static_cast<UiRect*>(c.get());
+        }
     }
-    if (!hasGraphic)
-        if (auto* b = o.GetComponent<Button>(); b && b->isActiveAndEnabled())
-            out.push_back({b, RectOf(*b).ScreenRect(), g});
-    for (auto* ch : o.transform().children()) VisitTree(ch->object(), g, out);
+    if (nGraphics) button = nullptr;  // the graphic takes the pointer for the button
+    if (!rect && (nGraphics || button)) rect = &RectOf(nGraphics ? static_cast<Component&>(*graphics[0]) : *button);
+    UiRect::ParentFrame childFrame = frame;
+    if (rect) {
+        UiRect::Layout L = rect->LayoutIn(frame);
+        childFrame = rect->FrameFor(L);
+        Rect c = rect->CanvasRectOf(L);
+        Rect screen{c.x * canvasScale, c.y * canvasScale, c.w * canvasScale, c.h * canvasScale};
+        float unit = canvasScale * std::fabs(L.scale.y);
+        for (int i = 0; i < nGraphics; ++i) out.push_back({graphics[i], screen, g, unit});
+        if (button) out.push_back({button, screen, g, unit});
+    }
+    for (auto* ch : o.transform().children()) VisitTree(ch->object(), g, childFrame, canvasScale, out);
 }
 
 }  // namespace
@@ -61,14 +96,30 @@ std::vector<UiSystem::Item> UiSystem::Collect() const {
         if (!HasCanvasAncestor(c->object())) roots.push_back(c);
     std::stable_sort(roots.begin(), roots.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
     std::vector<Item> items;
-    for (auto* c : roots) VisitTree(c->object(), {}, items);
+    for (auto* c : roots) {
+        // The canvas object itself spans the whole canvas; its children lay out in it.
+        UiRect::ParentFrame f;
+        f.size = c->size();
+        GroupState g;
+        for (auto* cg : c->object().GetComponents<CanvasGroup>())
+            if (cg->enabled()) {
+                g.alpha *= cg->alpha;
+                g.interactable = g.interactable && cg->interactable;
+                g.blocksRaycasts = g.blocksRaycasts && cg->blocksRaycasts;
+            }
+        float s = c->scaleFactor();
+        for (auto& comp : c->object().components())
+            if (auto* gr = dynamic_cast<Graphic*>(comp.get()); gr && gr->isActiveAndEnabled())
+                items.push_back({gr, {0, 0, f.size.x * s, f.size.y * s}, g, s});
+        for (auto* ch : c->object().transform().children()) VisitTree(ch->object(), g, f, s, items);
+    }
     return items;
 }
 
 Button* UiSystem::ButtonOfItem(const Item& it) const {
     for (const Transform* t = &it.comp->transform(); t; t = t->parent()) {
-        if (auto* b = t->object().GetComponent<Button>(); b && b->isActiveAndEnabled()) return b;
-        if (t->object().GetComponent<Canvas>()) break;
+        if (auto* b = Find<Button>(t->object()); b && b->isActiveAndEnabled()) return b;
+        if (Find<Canvas>(t->object())) break;
     }
     return nullptr;
 }
@@ -77,7 +128,8 @@ namespace {
 const UiSystem::Item* HitItem(const std::vector<UiSystem::Item>& items, Vec2 p) {
     for (auto it = items.rbegin(); it != items.rend(); ++it) {
         if (!it->group.blocksRaycasts) continue;
-        if (auto* g = dynamic_cast<Graphic*>(it->comp); g && !g->raycastTarget) continue;
+        static const TypeInfo& kGraphic = ComponentType<Graphic>();
+        if (it->comp->typeInfo().IsA(&kGraphic) && !static_cast<Graphic*>(it->comp)->raycastTarget) continue;
         if (it->screen.Contains(p)) return &*it;
     }
     return nullptr;
@@ -123,14 +175,21 @@ bool UiSystem::FindButton(const std::string& handler, ButtonInfo& out) const {
 }
 
 void UiSystem::OnFrameBegin() {
-    Route();
+    std::vector<Item> items = Collect();
+    // Press feedback first (handlers run by Route may destroy what the items point at).
+    // Buttons off screen reset their feedback when disabled; only visible ones ease.
     float dt = e_.time.unscaledDeltaTime;
-    for (auto* b : e_.FindObjectsOfType<Button>()) b->StepFeedback(dt);
+    Button* last = nullptr;
+    for (auto& it : items)
+        if (Button* b = ButtonOfItem(it); b && b != last) {
+            last = b;
+            b->StepFeedback(dt);
+        }
+    Route(items);
 }
 
-void UiSystem::Route() {
+void UiSystem::Route(const std::vector<Item>& items) {
     const Input& in = e_.input;
-    auto items = Collect();
     const Item* hit = HitItem(items, in.position);
     overUi_ = hit != nullptr;
     Button* over = hit ? ButtonOfItem(*hit) : nullptr;

@@ -84,13 +84,14 @@ public:
         Component* comp;  // Graphic or Button
         Rect screen;
         GroupState group;
+        float unitScale = 1;  // screen pixels per unscaled unit of its rectangle
     };
     std::vector<Item> Collect() const;
 
     struct Draw;
 
 private:
-    void Route();
+    void Route(const std::vector<Item>& items);
     Button* ButtonOfItem(const Item& it) const;
 
     Engine& e_;
