@@ -1,6 +1,8 @@
 // Renders a scene's user interface in a window and writes a screenshot, for looking
-// at layouts: build/tools/ui_preview [--scene UiTest] [--size 540x960] [--frames 5] out.png
+// at layouts: build/tools/ui_preview [--scene UiTest] [--size 540x960] [--frames 5]
+//                       [--overlay fps|TEXT] out.png
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -9,8 +11,33 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/ui_system.h"
 
+namespace {
+
+// Shows the immediate-mode overlay on top: the frame time, as a debug label would.
+class PreviewLabel : public ink::GuiBehaviour {
+    INK_COMPONENT(PreviewLabel, ink::GuiBehaviour)
+public:
+    std::string text;
+    void OnGUI() override {
+        ink::Vec2 s = engine().screenSize;
+        int h = int(s.y) * 2 / 100;
+        ink::OverlayLabel l;
+        l.rect = {0, 0, s.x, float(h)};
+        l.fontSize = float(h);
+        l.color = {0, 0, 0.5f, 1};
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%.1f ms (%.0f fps)", engine().time.unscaledDeltaTime * 1000,
+                      1.0f / std::max(engine().time.unscaledDeltaTime, 1e-4f));
+        l.text = text.empty() ? buf : text;
+        ink::GuiLabel(engine(), l);
+    }
+};
+INK_REGISTER(PreviewLabel)
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    std::string scene = "UiTest", out;
+    std::string scene = "UiTest", out, overlay;
     ink::WindowLoopOptions w;
     w.frames = 5;
     w.vsync = false;
@@ -18,11 +45,12 @@ int main(int argc, char** argv) {
         std::string a = argv[i];
         if (a == "--scene" && i + 1 < argc) scene = argv[++i];
         else if (a == "--frames" && i + 1 < argc) w.frames = std::atoi(argv[++i]);
+        else if (a == "--overlay" && i + 1 < argc) overlay = argv[++i];
         else if (a == "--size" && i + 1 < argc) std::sscanf(argv[++i], "%dx%d", &w.width, &w.height);
         else out = a;
     }
     if (out.empty()) {
-        std::fprintf(stderr, "usage: ui_preview [--scene NAME] [--size WxH] [--frames N] out.png\n");
+        std::fprintf(stderr, "usage: ui_preview [--scene NAME] [--size WxH] [--frames N] [--overlay fps|TEXT] out.png\n");
         return 2;
     }
     w.screenshotPath = out;
@@ -37,5 +65,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "ui_preview: %s\n", ex.what());
         return 1;
     }
+    if (!overlay.empty()) e.CreateObject("Overlay")->AddComponent<PreviewLabel>()->text = overlay == "fps" ? "" : overlay;
     return ink::RunWindowLoop(e, w);
 }
