@@ -4,25 +4,30 @@ namespace inkway {
 
 INK_REGISTER(EndgameScreen)
 
+namespace {
+template <class T>
+void SetActive(const ink::Weak<T>& c, bool on) {
+    if (T* p = c.get()) p->object().SetActive(on);
+}
+}  // namespace
+
 void EndgameScreen::OnEnable() {
-    if (winPanel) winPanel->SetActive(false);
-    if (losePanel) losePanel->SetActive(false);
-    if (tapScreen) tapScreen->SetActive(false);
+    SetActive(winPanel, false);
+    SetActive(losePanel, false);
+    SetActive(tapScreen, false);
 }
 
 void EndgameScreen::Init(bool _isWin) {
     if (_isWin) {
-        if (losePanel) losePanel->SetActive(false);
-        if (tapScreen) tapScreen->SetActive(true);
+        SetActive(losePanel, false);
+        SetActive(tapScreen, true);
     } else {
-        if (tapScreen) tapScreen->SetActive(false);
-        if (winPanel) winPanel->SetActive(false);
-        if (losePanel) losePanel->SetActive(true);
+        SetActive(tapScreen, false);
+        SetActive(winPanel, false);
+        SetActive(losePanel, true);
     }
 }
 
-void EndgameScreen::OpenWinPanel() {
-    if (winPanel) winPanel->SetActive(true);
-}
+void EndgameScreen::OpenWinPanel() { SetActive(winPanel, true); }
 
 }  // namespace inkway

@@ -2,6 +2,7 @@
 
 #include "engine/core/engine.h"
 #include "game/core/data_manager.h"
+#include "game/presentation/effect_manager.h"
 #include "game/ui/endgame_screen.h"
 #include "game/ui/in_game_screen.h"
 #include "game/ui/main_screen.h"
@@ -54,6 +55,9 @@ void GuiManager::EndGameScreen(bool win) {
     if (endgameScreen) endgameScreen->Init(win);
 }
 
-void GuiManager::OnSkinScreen() { Show(false, false, false, true); }
+void GuiManager::OnSkinScreen() {
+    if (auto* fx = EffectManager::Instance()) fx->PlayButtonSound();
+    Show(false, false, false, true);
+}
 
 }  // namespace inkway

@@ -73,7 +73,7 @@ void InGameScreen::hideHintsButton() {}
 void InGameScreen::timeBarDown() {
     MapElement* m = Map();
     if (!m) return;
-    if (timeBar) timeBar->SendMessage("SetProgress", int(m->timeLimit * 1000.0f / std::max(maxTimeBar, 0.001f)));
+    if (auto* bar = timeBar.get()) bar->SetValue(m->timeLimit, maxTimeBar);
     auto* g = GameplayManager::Instance();
     Character* c = g && g->mapSpawner() ? g->mapSpawner()->currentPlayer() : nullptr;
     if (m->timeLimit <= 0 || (c && c->playerState == PlayerState::Win)) CancelInvoke();

@@ -11,7 +11,7 @@ public:
     ink::Weak<ink::Object> redAlert;
     ink::Weak<ink::Button> btnHints;
     bool isBtnHintOn = false;
-    ink::Weak<ink::Object> timeBar;  // an object carrying the bar widget
+    ink::Weak<ink::ProgressBar> timeBar;
     float maxTimeBar = 0;
 
     static void Describe(auto& t) {

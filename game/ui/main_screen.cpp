@@ -5,6 +5,9 @@
 #include "game/core/data_manager.h"
 #include "game/level/gameplay_manager.h"
 #include "game/level/map_spawner.h"
+#include "game/presentation/camera_manager.h"
+#include "game/presentation/effect_manager.h"
+#include "game/ui/connectivity.h"
 #include "game/ui/gui_manager.h"
 
 namespace inkway {
@@ -25,11 +28,23 @@ void MainScreen::OnClick_Setting() {
 }
 
 void MainScreen::OnClick_TapToFight() {
-    ContinuePlay();
-    if (NoInternetPopup) NoInternetPopup->SetActive(false);
+    if (auto* fx = EffectManager::Instance()) fx->PlayButtonSound();
+    DataManager* d = DataManager::Instance();
+    // The first level can always be played offline.
+    if (d && d->userData && d->userData->CurrentLevel == 0) {
+        ContinuePlay();
+        if (NoInternetPopup) NoInternetPopup->SetActive(false);
+        return;
+    }
+    ink::Weak<MainScreen> self(this);
+    OnlineGate(*this, NoInternetPopup, [self] { if (self) self->ContinuePlay(); },
+               [self] {
+                   if (self && self->btnTapToPlay) self->btnTapToPlay->object().SetActive(false);
+               });
 }
 
 void MainScreen::ContinuePlay() {
+    if (auto* cam = CameraManager::Instance()) cam->changeCameraDraw();
     if (GuiManager* g = GuiManager::Instance()) g->OnTapToFight();
     auto* gm = GameplayManager::Instance();
     if (Character* c = gm && gm->mapSpawner() ? gm->mapSpawner()->currentPlayer() : nullptr)

@@ -1,0 +1,53 @@
+#include "game/ui/connectivity.h"
+
+#include "engine/core/engine.h"
+#include "engine/platform/http_probe.h"
+#include "engine/platform/platform.h"
+
+namespace inkway {
+
+bool NetworkReachable(ink::Engine& e) {
+    auto* p = e.GetSystem<ink::Platform>();
+    return p && p->reachable();
+}
+
+ink::Routine CheckInternetConnection(ink::Engine& e, std::function<void(bool)> handler) {
+    auto* platform = e.GetSystem<ink::Platform>();
+    std::string url = platform ? platform->probeUrl() : std::string();
+    bool online = false;
+    {
+        // Lives in the routine: stopping the routine (its screen deactivated) drops
+        // the request with it.
+        ink::HttpProbe probe(&e.log);
+        probe.Start(url, kProbeTimeoutSeconds);
+        co_await probe.Finished();
+        online = probe.ok();
+        if (!online)
+            e.log.Info("Connectivity check failed: " + (probe.error().empty() ? "status " + std::to_string(probe.status())
+                                                                               : probe.error()));
+    }
+    if (handler) handler(online);
+}
+
+void OnlineGate(ink::Component& owner, const ink::Weak<ink::Object>& noInternetPopup, std::function<void()> action,
+                std::function<void()> onFail) {
+    ink::Weak<ink::Object> popup = noInternetPopup;
+    auto pass = [popup, action] {
+        if (action) action();
+        if (auto* p = popup.get()) p->SetActive(false);
+    };
+    if (NetworkReachable(owner.engine())) {
+        pass();
+        return;
+    }
+    owner.StartRoutine(CheckInternetConnection(owner.engine(), [popup, pass, onFail](bool ok) {
+        if (ok) {
+            pass();
+            return;
+        }
+        if (onFail) onFail();
+        if (auto* p = popup.get()) p->SetActive(true);
+    }));
+}
+
+}  // namespace inkway

@@ -1,0 +1,69 @@
+#include "game/ui/win_panel.h"
+
+#include "game/core/data_manager.h"
+#include "game/level/gameplay_manager.h"
+#include "game/presentation/effect_manager.h"
+#include "game/ui/connectivity.h"
+
+namespace inkway {
+
+INK_REGISTER(WinPanel)
+
+namespace {
+bool SkinsLeftToUnlock() {
+    DataManager* d = DataManager::Instance();
+    return d && d->userData && !d->userData->CanUnlockSkinIds.empty();
+}
+}  // namespace
+
+void WinPanel::OnEnable() {
+    Init();
+    if (auto* fx = EffectManager::Instance()) fx->PlayWinSound();
+}
+
+void WinPanel::Init() {
+    if (panelComps) panelComps->SetActive(true);
+    if (coin) coin->text = "+" + std::to_string(winCoin);
+    if (DataManager* d = DataManager::Instance(); d && d->userData) d->userData->isPlaying = false;
+    if (NoInternetPopup) NoInternetPopup->SetActive(false);
+}
+
+void WinPanel::ChangeCoinValue() {
+    if (adsCoin) adsCoin->text = "+" + std::to_string(winCoin * adsValue) + " <sprite=0>";
+}
+
+void WinPanel::OnClick_Ads() {
+    ink::Weak<WinPanel> self(this);
+    OnlineGate(*this, NoInternetPopup, [self] { if (self) self->AdsNext(); });
+}
+
+void WinPanel::OnClick_NoThanks() {
+    ink::Weak<WinPanel> self(this);
+    OnlineGate(*this, NoInternetPopup, [self] { if (self) self->NormalNext(); },
+               [self] {
+                   if (self && self->panelComps) self->panelComps->SetActive(false);
+               });
+}
+
+void WinPanel::AdsNext() {
+    if (DataManager* d = DataManager::Instance()) d->AddGold(winCoin * adsValue);
+    if (!SkinsLeftToUnlock()) {
+        NextLevel();
+        return;
+    }
+    // The gift progress screen takes over from here and advances the level itself.
+    if (panelComps) panelComps->SetActive(false);
+}
+
+void WinPanel::NormalNext() {
+    if (DataManager* d = DataManager::Instance()) d->AddGold(winCoin);
+    if (SkinsLeftToUnlock() && panelComps) panelComps->SetActive(false);
+    NextLevel();
+}
+
+void WinPanel::NextLevel() {
+    if (DataManager* d = DataManager::Instance()) d->UserLevelUp();
+    if (auto* g = GameplayManager::Instance()) g->NextLevel();
+}
+
+}  // namespace inkway
