@@ -72,22 +72,6 @@ int RunScript(const Options& o) {
     return rc;
 }
 
-int RunHeadless(const Options& o) {
-    Engine e(MakeEngineDef(o));
-    try {
-        SetUpEngine(e, o);
-        e.scenes().LoadSceneNow(o.scene.empty() ? inkway::kLoadingScene : o.scene);
-    } catch (const std::exception& ex) {
-        std::fprintf(stderr, "inkway: %s\n", ex.what());
-        return 1;
-    }
-    int frames = o.frames > 0 ? o.frames : 600;
-    for (int i = 0; i < frames && !e.quitRequested; ++i) e.Step();
-    e.NotifyQuit();
-    std::printf("ran %d frames of \"%s\"\n", frames, e.scenes().activeSceneName().c_str());
-    return 0;
-}
-
 }  // namespace
 
 int Main(int argc, char** argv) {
@@ -103,8 +87,7 @@ int Main(int argc, char** argv) {
     }
     if (!o.script.empty()) return RunScript(o);
     if (o.demo) return RunDemo(o);
-    if (o.headless) return RunHeadless(o);
-    return RunWindowed(o);
+    return RunGame(o);
 }
 
 }  // namespace ink::app

@@ -41,7 +41,7 @@ void SetUpEngine(Engine& e, const Options& o) {
     inkway::SetUpGame(e);
 }
 
-int RunWindowed(const Options& o) {
+int RunGame(const Options& o) {
     Engine e(MakeEngineDef(o));
     try {
         SetUpEngine(e, o);
@@ -50,13 +50,20 @@ int RunWindowed(const Options& o) {
         std::fprintf(stderr, "inkway: %s\n", ex.what());
         return 1;
     }
-    WindowLoopOptions w;
-    w.width = o.width;
-    w.height = o.height;
-    w.frames = o.frames;
-    w.screenshotPath = o.screenshot;
-    if (!o.screenshot.empty() && w.frames <= 0) w.frames = 30;
-    int rc = RunWindowLoop(e, w);
+    int rc = 0;
+    if (o.headless) {
+        int frames = o.frames > 0 ? o.frames : 600;
+        for (int i = 0; i < frames && !e.quitRequested; ++i) e.Step();
+        std::printf("ran %d frames of \"%s\"\n", frames, e.scenes().activeSceneName().c_str());
+    } else {
+        WindowLoopOptions w;
+        w.width = o.width;
+        w.height = o.height;
+        w.frames = o.frames;
+        w.screenshotPath = o.screenshot;
+        if (!o.screenshot.empty() && w.frames <= 0) w.frames = 30;
+        rc = RunWindowLoop(e, w);
+    }
     e.NotifyQuit();
     return rc;
 }

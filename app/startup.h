@@ -8,8 +8,9 @@ namespace ink::app {
 EngineDef MakeEngineDef(const Options& o);
 // Platform, physics, audio, renderer (window or headless), user interface, game.
 void SetUpEngine(Engine& e, const Options& o);
-// The window: the loading scene (or --scene) until quit, or a screenshot.
-int RunWindowed(const Options& o);
+// The game from the loading scene (or --scene): in a window until quit or for a
+// screenshot, or headless for --frames frames.
+int RunGame(const Options& o);
 // Headless demo: plays every shipped map with its reference stroke.
 int RunDemo(const Options& o);
 

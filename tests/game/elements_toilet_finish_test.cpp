@@ -30,13 +30,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 struct ToiletMap : ::testing::Test {
     test::TempAssets files;
     std::unique_ptr<Engine> e;
@@ -44,11 +37,7 @@ struct ToiletMap : ::testing::Test {
 
     void Boot(bool withButton) {
         ObjectPool::poolingMapStr().clear();
-        fs::path src = fs::path(test::SourceDir()) / "assets";
-        for (const char* dir : {"templates", "sounds", "anim", "materials", "ui"})
-            for (auto& f : fs::directory_iterator(src / dir))
-                if (f.is_regular_file())
-                    files.Write(std::string(dir) + "/" + f.path().filename().string(), ReadFile(f.path()));
+        for (const char* dir : {"templates", "sounds", "anim", "materials", "ui"}) files.CopyShipped(dir);
         files.Write("config/am.json", R"({"levels": ["maps/m.json"], "players": "templates/test_player.json",
                                           "mainCharacters": [{}]})");
         files.Write("templates/test_player.json", R"({"object": {"name": "Player", "tag": "Player",

@@ -22,13 +22,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 struct Effects : ::testing::Test {
     test::TempAssets files;
     std::unique_ptr<Engine> e;
@@ -37,13 +30,10 @@ struct Effects : ::testing::Test {
     // store starts with the given settings.
     void Boot(int sound = 1, int music = 1, int vibration = 1) {
         ObjectPool::poolingMapStr().clear();  // the pool outlives engines; start each case empty
-        fs::path src = fs::path(test::SourceDir()) / "assets";
-        for (const char* dir : {"templates", "sounds"})
-            for (auto& f : fs::directory_iterator(src / dir)) {
-                std::string name = f.path().filename().string();
-                if (std::string(dir) == "sounds" || name.rfind("fx_", 0) == 0 || name == "effect_manager.json")
-                    files.Write(std::string(dir) + "/" + name, ReadFile(f.path()));
-            }
+        files.CopyShipped("sounds");
+        files.CopyShipped("templates", [](const std::string& name) {
+            return name.rfind("fx_", 0) == 0 || name == "effect_manager.json";
+        });
         files.Write("config/am.json", R"({"levels": [], "mainCharacters": [{}]})");
         files.Write("scenes/S.json", R"({"objects": [
             {"name": "Data", "components": [{"type": "DataManager", "assetManager": "config/am.json"}]},

@@ -29,13 +29,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // A level scene with the shipped finish place and effect manager on a one-map list.
 struct Finale : ::testing::Test {
     test::TempAssets files;
@@ -46,11 +39,7 @@ struct Finale : ::testing::Test {
 
     void SetUp() override {
         ObjectPool::poolingMapStr().clear();
-        fs::path src = fs::path(test::SourceDir()) / "assets";
-        for (const char* dir : {"templates", "sounds", "anim", "materials", "ui"})
-            for (auto& f : fs::directory_iterator(src / dir))
-                if (f.is_regular_file())
-                    files.Write(std::string(dir) + "/" + f.path().filename().string(), ReadFile(f.path()));
+        for (const char* dir : {"templates", "sounds", "anim", "materials", "ui"}) files.CopyShipped(dir);
         files.Write("config/am.json", R"({"levels": ["maps/m.json"], "players": "templates/test_player.json",
                                           "mainCharacters": [{}]})");
         files.Write("templates/test_player.json", R"({"object": {"name": "Player", "tag": "Player",

@@ -1,5 +1,6 @@
 // Helpers shared by tests: an engine with the real assets folder and a quiet log.
 #pragma once
+#include <functional>
 #include <string>
 
 #include "engine/core/engine.h"
@@ -21,6 +22,8 @@ struct TempAssets {
     TempAssets();
     ~TempAssets();
     void Write(const std::string& rel, const std::string& text) const;
+    // Copies the shipped assets/<dir> files (those `keep` accepts, or all) in here.
+    void CopyShipped(const std::string& dir, const std::function<bool(const std::string& name)>& keep = {}) const;
 };
 
 }  // namespace ink::test
