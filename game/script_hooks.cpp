@@ -6,6 +6,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/ui/text.h"
 #include "game/combat/character.h"
 #include "game/core/data_manager.h"
 #include "game/level/gameplay_manager.h"
@@ -117,6 +118,11 @@ ink::Json DumpState(ink::Engine& e) {
     }
     d["screens"] = ScreensShown(e);
     d["buttons"] = ActiveButtonHandlers(e);
+    // What the player can read on screen now, in scene order.
+    ink::Json texts = ink::Json::array();
+    for (auto* t : e.FindObjectsOfType<ink::Text>())
+        if (!t->text.empty()) texts.push_back(t->text);
+    d["texts"] = texts;
     d["log"] = e.log.lines();
     return d;
 }
