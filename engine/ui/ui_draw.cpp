@@ -150,9 +150,11 @@ struct UiSystem::Draw {
             if (imgui) {
                 ImGui_ImplOpenGL3_Shutdown();
                 ImGui_ImplSDL2_Shutdown();
+                ImGui::DestroyContext();
             }
         }
-        if (imgui) ImGui::DestroyContext();
+        // Without the window's context the backends cannot be shut down cleanly; the
+        // process is ending anyway, so their few objects are left to it.
     }
 
     bool Ready(Engine& e) {
