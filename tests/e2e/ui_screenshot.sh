@@ -3,20 +3,15 @@
 # filled to 60 %, the radial fill and the button are drawn where the layout says.
 # Usage: sh tests/e2e/ui_screenshot.sh path/to/inkway   (exit 77: skipped)
 set -u
-bin_dir=$(dirname "$1")
-preview="$bin_dir/tools/ui_preview"
+inkway="$1"
 if ! command -v xvfb-run >/dev/null 2>&1; then
     echo "skipped: xvfb-run is not installed (apt-get install xvfb xauth)"
     exit 77
 fi
-if [ ! -x "$preview" ]; then
-    echo "skipped: $preview is not built"
-    exit 77
-fi
 out=$(mktemp /tmp/inkway-ui-XXXXXX.png)
 trap 'rm -f "$out"' EXIT
-if ! xvfb-run -a -s "-screen 0 1280x1280x24" "$preview" --scene UiTest --size 540x960 --frames 5 "$out"; then
-    echo "FAIL: the preview did not render"
+if ! xvfb-run -a -s "-screen 0 1280x1280x24" "$inkway" --scene UiTest --size 540x960 --frames 5 --screenshot "$out"; then
+    echo "FAIL: the UiTest scene did not render"
     exit 1
 fi
 python3 - "$out" <<'PY'
