@@ -14,6 +14,10 @@ namespace inkway {
 
 INK_REGISTER(MainScreen)
 
+// Also when created: on a replay the screen flow hides this screen before its first
+// frame, and the button must already be gone then.
+void MainScreen::Awake() { Start(); }
+
 void MainScreen::Start() {
     DataManager* d = DataManager::Instance();
     int level = d && d->userData ? d->userData->CurrentLevel : 0;

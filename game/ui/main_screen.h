@@ -21,6 +21,7 @@ public:
         t.method("OnClick_TapToFight", &MainScreen::OnClick_TapToFight);
     }
 
+    void Awake() override;
     void Start() override;
     void OnClick_Setting();
     void OnClick_TapToFight();
