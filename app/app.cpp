@@ -8,6 +8,7 @@
 #include "app/startup.h"
 #include "engine/core/engine.h"
 #include "engine/platform/platform.h"
+#include "engine/render/render_system.h"
 #include "engine/scene/scene_manager.h"
 #include "game/game.h"
 #include "game/script_hooks.h"
@@ -38,20 +39,52 @@ int RunScript(const Options& o) {
     if (script.seeded) run.seed = script.seed;
     if (!script.network.empty()) run.network = script.network;
     if (!script.probe.empty()) run.probeUrl = script.probe;
-    run.headless = true;
-    Engine e(MakeEngineDef(run));
+    // With --screenshot the run is drawn in a window (Xvfb will do) so its frames can
+    // be looked at; time still advances by the fixed frame step.
+    bool window = !o.screenshot.empty();
+    run.headless = !window;
+    EngineDef def = MakeEngineDef(run);
+    def.headless = true;
+    Engine e(def);
     e.log.SetEcho(false);
     int rc = 0;
     std::string failure;
     try {
         SetUpEngine(e, run);
+        Renderer* renderer = nullptr;
+        if (window) {
+            RendererDef rd;
+            rd.window = true;
+            rd.width = run.width;
+            rd.height = run.height;
+            rd.vsync = false;
+            renderer = e.AddSystem(std::make_unique<Renderer>(e, rd));
+            std::string err;
+            if (!renderer->Open(&err)) throw std::runtime_error("no window for screenshots: " + err);
+        }
         Preload(e, script);
         e.scenes().LoadSceneNow(script.loading ? inkway::kLoadingScene : inkway::kLevelScene);
         e.Step();  // the steps begin after the scene's first frame
         ScriptRunner runner(e, script);
+        if (renderer) {
+            runner.shoot = [&e, renderer](const std::string& path, std::string& error) {
+                renderer->RequestScreenshot();
+                e.Step();
+                if (!renderer->SaveScreenshot(path, &error)) return false;
+                std::fprintf(stderr, "wrote %s\n", path.c_str());
+                return true;
+            };
+        }
         if (!runner.Run()) {
             failure = runner.error();
             rc = 1;
+        }
+        if (renderer && rc == 0) {
+            std::string err;
+            if (!runner.shoot(o.screenshot, err)) {
+                failure = "screenshot: " + err;
+                rc = 1;
+            }
         }
     } catch (const std::exception& ex) {
         failure = ex.what();

@@ -15,7 +15,7 @@ namespace ink::app {
 
 namespace {
 
-const std::set<std::string> kStepKinds = {"wait", "frames", "press", "stroke", "tap", "taps", "until"};
+const std::set<std::string> kStepKinds = {"wait", "frames", "press", "stroke", "tap", "taps", "until", "screenshot"};
 
 void CheckPoint(const Json& p, size_t i) {
     if (p.is_string()) {
@@ -42,7 +42,8 @@ void CheckStep(const Json& st, size_t i) {
     };
     if (kind == "wait" || kind == "frames" || kind == "taps") num(v);
     if (kind == "taps" && st.contains("every")) num(st["every"]);
-    if (kind == "press" && !v.is_string()) throw std::runtime_error(where + ": expected a handler name");
+    if ((kind == "press" || kind == "screenshot") && !v.is_string())
+        throw std::runtime_error(where + ": expected a " + (kind == "press" ? "handler name" : "file path"));
     if (kind == "tap" && (!v.is_array() || v.size() != 2)) throw std::runtime_error(where + ": expected [vx, vy]");
     if (kind == "stroke") {
         if (!v.is_array() || v.size() < 1) throw std::runtime_error(where + ": expected a list of points");
@@ -190,6 +191,14 @@ bool ScriptRunner::RunStep(const Json& st, size_t index) {
         return true;
     }
     if (st.contains("press")) return Press(st["press"].get<std::string>());
+    if (st.contains("screenshot")) {
+        std::string path = st["screenshot"].get<std::string>();
+        if (!shoot) {
+            e_.log.Info("script: no window, so no screenshot " + path);
+            return true;
+        }
+        return shoot(path, error_);
+    }
     if (st.contains("stroke")) return Stroke(st);
     if (st.contains("tap")) {
         Tap(st["tap"][0].get<float>(), st["tap"][1].get<float>());

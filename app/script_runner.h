@@ -1,6 +1,7 @@
 // Plays a scripted run: pointer strokes, taps, button presses and waits, driven
 // through the same pointer path as a finger, then answers how it went.
 #pragma once
+#include <functional>
 #include <string>
 
 #include "engine/core/json.h"
@@ -29,6 +30,9 @@ Script LoadScript(const std::string& path);
 class ScriptRunner {
 public:
     ScriptRunner(Engine& e, const Script& s) : e_(e), s_(s) {}
+    // Writes a picture of the next frame to a path ({"screenshot": PATH} steps); runs
+    // without a window leave it empty and such steps only log.
+    std::function<bool(const std::string& path, std::string& error)> shoot;
     // Runs every step; false (with the reason in error()) when a step failed.
     bool Run();
     const std::string& error() const { return error_; }
