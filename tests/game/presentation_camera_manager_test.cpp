@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "engine/render/virtual_camera.h"
 #include "engine/scene/template.h"
@@ -57,7 +58,9 @@ TEST_F(Rig, EachSwitchMakesExactlyItsCameraLive) {
         {&CameraManager::faceCamera, {0, 0, 0, 1}},       {&CameraManager::changeCameraDraw, {0, 1, 0, 0}},
     };
     for (auto& c : cases) {
-        (cm->*c.sw)();
+        // Through std::invoke: GCC 12 under -fsanitize=vptr reads an unset register when
+        // the object of ->* is a member of the fixture.
+        std::invoke(c.sw, cm);
         EXPECT_EQ(Priorities(), c.want);
         EXPECT_EQ(CameraBrain::PickLive(*e), cam[std::max_element(c.want.begin(), c.want.end()) - c.want.begin()]);
     }
