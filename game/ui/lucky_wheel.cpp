@@ -51,9 +51,14 @@ void LuckyWheel::OnUpdateWheel() {
 void WheelPointer::LateUpdate() {
     auto* anim = GetComponent<ink::Animation>();
     if (anim && !anim->isPlaying()) return;
-    if (ink::Object* t = tip.get(); t && tipRadius > 0) {
+    if (tipRadius > 0) {
         ink::Vec3 up = transform().up();
-        t->transform().SetLocalPosition({up.x * tipRadius, up.y * tipRadius, 0});
+        if (ink::Object* t = tip.get()) t->transform().SetLocalPosition({up.x * tipRadius, up.y * tipRadius, 0});
+        for (size_t i = 0; i < needle.size(); ++i)
+            if (ink::Object* d = needle[i].get()) {
+                float r = tipRadius * float(i + 1) / float(needle.size() + 1);
+                d->transform().SetLocalPosition({up.x * r, up.y * r, 0});
+            }
     }
     if (ink::Object* o = target.get()) o->SendMessage(method);
 }

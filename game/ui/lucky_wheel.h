@@ -53,12 +53,14 @@ public:
     std::string method = "OnUpdateWheel";
     ink::Weak<ink::Object> tip;
     float tipRadius = 0;  // canvas units from the pointer's pivot; 0 leaves the tip alone
+    std::vector<ink::Weak<ink::Object>> needle;  // dots spread evenly between pivot and tip
 
     static void Describe(auto& t) {
         t.field("target", &WheelPointer::target);
         t.field("method", &WheelPointer::method);
         t.field("tip", &WheelPointer::tip);
         t.field("tipRadius", &WheelPointer::tipRadius);
+        t.field("needle", &WheelPointer::needle);
     }
     void LateUpdate() override;
 };
