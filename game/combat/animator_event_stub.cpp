@@ -1,40 +1,31 @@
 #include "game/combat/animator_event_stub.h"
 
 #include "engine/anim/animator.h"
-#if __has_include("game/vision/field_of_view_player.h")
-#include "game/vision/field_of_view_player.h"
-#define INKWAY_HAS_FOV_PLAYER 1
-#endif
+#include "engine/scene/object.h"
 
 namespace inkway {
 
 INK_REGISTER(AnimatorEventStub)
 
 void AnimatorEventStub::Awake() {
-#ifdef INKWAY_HAS_FOV_PLAYER
-    if (!field) field = object().GetComponentInParent<FieldOfViewPlayer>();
-#endif
     animator = GetComponent<ink::Animator>();
 }
 
 void AnimatorEventStub::OnGetDamage(int n) {
-#ifdef INKWAY_HAS_FOV_PLAYER
-    if (FieldOfViewPlayer* f = field.get()) f->GetDamageEvent(n);
-#else
-    (void)n;
-#endif
+    Relay("GetDamageEvent", n);
 }
 
 void AnimatorEventStub::OnDeath() {
-#ifdef INKWAY_HAS_FOV_PLAYER
-    if (FieldOfViewPlayer* f = field.get()) f->OnDeathEvent();
-#endif
+    Relay("OnDeathEvent");
 }
 
 void AnimatorEventStub::OnRangeAttack() {
-#ifdef INKWAY_HAS_FOV_PLAYER
-    if (FieldOfViewPlayer* f = field.get()) f->OnRangeAttackEvent();
-#endif
+    Relay("OnRangeAttackEvent");
+}
+
+void AnimatorEventStub::Relay(const std::string& method, int arg) {
+    for (ink::Transform* t = &transform(); t; t = t->parent())
+        if (t->object().SendMessage(method, arg)) return;
 }
 
 void AnimatorEventStub::ChangeToPoopIdle() {

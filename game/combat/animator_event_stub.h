@@ -1,5 +1,7 @@
 // Receives the events authored in the model's clips (by method name) and forwards them
-// to the watcher's vision cone, which lands the blow or the death.
+// to the watcher's vision cone, which lands the blow or the death: the nearest object
+// up the hierarchy whose components declare GetDamageEvent / OnDeathEvent /
+// OnRangeAttackEvent.
 #pragma once
 #include "engine/scene/component.h"
 #include "engine/scene/weak.h"
@@ -10,16 +12,12 @@ class Animator;
 
 namespace inkway {
 
-class FieldOfViewPlayer;
-
 class AnimatorEventStub : public ink::Component {
     INK_COMPONENT(AnimatorEventStub, ink::Component)
 private:
     ink::Weak<ink::Animator> animator;
 
 public:
-    ink::Weak<FieldOfViewPlayer> field;
-
     static void Describe(auto& t) {
         t.method("OnGetDamage", &AnimatorEventStub::OnGetDamage);
         t.method("OnDeath", &AnimatorEventStub::OnDeath);
@@ -33,6 +31,9 @@ public:
     void OnDeath();
     void OnRangeAttack();
     void ChangeToPoopIdle();
+
+private:
+    void Relay(const std::string& method, int arg = 0);
 };
 
 }  // namespace inkway

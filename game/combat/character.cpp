@@ -15,17 +15,7 @@
 #include "game/movement/path_mover.h"
 #include "game/presentation/camera_manager.h"
 #include "game/presentation/effect_manager.h"
-#if __has_include("game/ui/gui_manager.h")
-#include "game/ui/endgame_screen.h"
-#include "game/ui/in_game_screen.h"
-#include "game/ui/main_screen.h"
 #include "game/ui/gui_manager.h"
-#define INKWAY_HAS_GUI_MANAGER 1
-#endif
-#if __has_include("game/vision/field_of_view_player.h")
-#include "game/vision/field_of_view_player.h"
-#define INKWAY_HAS_FOV_PLAYER 1
-#endif
 
 namespace inkway {
 
@@ -44,11 +34,7 @@ void SetEnemyMovement(bool on) {
 }
 
 void RequestEndgame(bool win) {
-#ifdef INKWAY_HAS_GUI_MANAGER
     if (GuiManager* gui = GuiManager::Instance()) gui->OnEndgame(win);
-#else
-    (void)win;
-#endif
 }
 
 template <class F>
@@ -67,9 +53,6 @@ void Character::Awake() {
     for (auto* r : self.GetComponentsInChildren<ink::SkinnedMeshRenderer>(true)) skinmeshs.emplace_back(r);
     playerCollider_ = self.GetComponent<ink::CapsuleCollider>();
     animator = self.GetComponentInChildren<ink::Animator>(true);
-#ifdef INKWAY_HAS_FOV_PLAYER
-    FOVP_ = self.GetComponent<FieldOfViewPlayer>();
-#endif
     itemsManager = self.GetComponent<ItemsManager>();
     bulletPool = self.GetComponentInChildren<Pooler>(true);
     animatorController_ = self.GetComponent<AnimatorController>();
@@ -167,9 +150,8 @@ void Character::GetDamage(int id) {
 
 void Character::CharacterInTarget(ink::Vec3 position, ink::Vec3 direction) {
     Alive = false;
-#ifdef INKWAY_HAS_FOV_PLAYER
-    if (FieldOfViewPlayer* f = FOVP()) f->HideVision();
-#endif
+    // The character's own vision cone, when it has one, hides itself.
+    object().SendMessage("HideVision");
     if (PathMover* m = pathMover()) m->MoveTo(position, direction, 0.2f, {});
 }
 

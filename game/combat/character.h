@@ -22,7 +22,6 @@ namespace inkway {
 class AnimatorController;
 class CharacterEffect;
 class Enemy;
-class FieldOfViewPlayer;
 class ItemsManager;
 class PathMover;
 class Pooler;
@@ -66,7 +65,6 @@ public:
 
     // Companions found when the component is created.
     PathMover* pathMover() const { return pathMover_.get(); }
-    FieldOfViewPlayer* FOVP() const { return FOVP_.get(); }
     ink::CapsuleCollider* playerCollider() const { return playerCollider_.get(); }
     AnimatorController* animatorController() const { return animatorController_.get(); }
     CharacterEffect* characterEffect() const { return characterEffect_.get(); }
@@ -94,7 +92,6 @@ private:
     ink::Routine WaitingRoutine(float seconds);
 
     ink::Weak<PathMover> pathMover_;
-    ink::Weak<FieldOfViewPlayer> FOVP_;
     ink::Weak<ink::CapsuleCollider> playerCollider_;
     ink::Weak<AnimatorController> animatorController_;
     ink::Weak<CharacterEffect> characterEffect_;

@@ -8,13 +8,7 @@
 #include "game/core/event_manager.h"
 #include "game/level/gameplay_manager.h"
 #include "game/level/map_spawner.h"
-#if __has_include("game/ui/gui_manager.h")
-#include "game/ui/endgame_screen.h"
-#include "game/ui/in_game_screen.h"
-#include "game/ui/main_screen.h"
 #include "game/ui/gui_manager.h"
-#define INKWAY_HAS_GUI_MANAGER 1
-#endif
 
 namespace inkway {
 
@@ -78,10 +72,8 @@ void CameraManager::faceCamera() {
 
 ink::Routine CameraManager::HintButtonDelay() {
     co_await ink::WaitSeconds(kHintButtonDelay);
-#ifdef INKWAY_HAS_GUI_MANAGER
     if (GuiManager* gui = GuiManager::Instance())
         if (auto* screen = gui->inGameScreen()) screen->showHintButton();
-#endif
 }
 
 void CameraManager::zoomOutCamera() {
