@@ -53,6 +53,7 @@ void WinPanel::AdsNext() {
     }
     // The gift progress screen takes over from here and advances the level itself.
     if (panelComps) panelComps->SetActive(false);
+    if (giftScreen) giftScreen->SetActive(true);
 }
 
 void WinPanel::NormalNext() {

@@ -15,6 +15,9 @@ public:
     int winCoin = 100;
     int adsValue = 3;
     ink::Weak<ink::Object> panelComps;
+    // Shown where the bonus path hides panelComps with skins left to unlock: the gift
+    // progress screen, which advances the level itself. Optional.
+    ink::Weak<ink::Object> giftScreen;
 
     static void Describe(auto& t) {
         t.field("NoInternetPopup", &WinPanel::NoInternetPopup);
@@ -23,6 +26,7 @@ public:
         t.field("winCoin", &WinPanel::winCoin);
         t.field("adsValue", &WinPanel::adsValue);
         t.field("panelComps", &WinPanel::panelComps);
+        t.field("giftScreen", &WinPanel::giftScreen);
         t.method("OnClick_Ads", &WinPanel::OnClick_Ads);
         t.method("OnClick_NoThanks", &WinPanel::OnClick_NoThanks);
         t.method("ChangeCoinValue", &WinPanel::ChangeCoinValue);

@@ -253,7 +253,7 @@ TEST_F(Screens, WinPanelRewards) {
     for (const Case& c : {Case{"plain, no skins left", "OnClick_NoThanks", "[]", 100, 1, true, true},
                           Case{"plain, skins left", "OnClick_NoThanks", "[1,2]", 100, 1, true, false},
                           Case{"bonus, no skins left", "OnClick_Ads", "[]", 300, 1, true, true},
-                          Case{"bonus, skins left: the gift screen goes on", "OnClick_Ads", "[1,2]", 300, 0, false, false}}) {
+                          Case{"bonus, skins left: the gift screen goes on and advances the level", "OnClick_Ads", "[1,2]", 300, 1, false, false}}) {
         SCOPED_TRACE(c.name);
         Boot(std::string(R"({"Gold": 0, "isPlaying": true, "UnlockedSkinIds": [0], "CanUnlockSkinIds": )") + c.canUnlock + "}",
              NetworkMode::Reachable);
