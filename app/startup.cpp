@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "app/script_runner.h"
+#include "engine/ui/text.h"
 #include "game/script_hooks.h"
 
 #include "engine/audio/audio.h"
@@ -95,27 +96,57 @@ int RunDemo(const Options& o) {
         }
         s.record = {{"CurrentLevel", int(i)}, {"UnlockedSkinIds", {0}}, {"isPlaying", true}};
         s.steps = Json::array({Json{{"frames", 10}}, stroke, Json{{"until", "over"}, {"timeout", 60}}});
+        // After a win: the tap meter, the launch and the plain reward.
+        Script finale;
+        finale.steps = Json::array({Json{{"until", "tapScreen"}, {"timeout", 10}}, Json{{"taps", 80}, {"every", 3}}});
+        Script reward;
+        reward.steps = Json::array({Json{{"press", "OnClick_NoThanks"}}, Json{{"frames", 5}}});
         Options run = o;
         run.headless = true;
+        run.network = "reachable";  // the demo never waits on a probe
         run.dataDir = (std::filesystem::temp_directory_path() / ("inkway-demo-" + std::to_string(i))).string();
         std::filesystem::remove_all(run.dataDir);
         Engine e(MakeEngineDef(run));
         e.log.SetEcho(false);
-        std::string result;
         try {
             SetUpEngine(e, run);
             if (auto* p = e.GetSystem<Platform>()) p->settings().SetString("USERDATA", s.record.dump());
             e.scenes().LoadSceneNow(inkway::kLevelScene);
             e.Step();
-            ScriptRunner runner(e, s);
-            bool ok = runner.Run();
+            ScriptRunner walk(e, s);
+            bool ok = walk.Run();
             Json d = inkway::DumpState(e);
             std::string state = d["character"].is_object() ? d["character"]["playerState"].get<std::string>() : "?";
-            result = ok ? state : "failed: " + runner.error();
-            if (!ok || state != "Win") ++failures;
-            std::printf("map %zu %-20s %-5s in %5.1f s of play\n", i + 1, map.c_str(), result.c_str(), d["time"].get<double>());
+            double walked = d["time"].get<double>();
+            std::string line = ok ? state : "failed: " + walk.error();
+            if (ok && state == "Win") {
+                ScriptRunner fly(e, finale);
+                if (fly.Run()) {
+                    // Watch the height label (metres) until the win panel opens.
+                    std::string height = "?";
+                    for (int f = 0; f < 60 * 30 && !inkway::Condition(e, "winPanel").value_or(false); ++f) {
+                        e.Step();
+                        for (auto* t : e.FindObjectsOfType<Text>())
+                            if (t->text.size() > 1 && t->text.back() == 'm' && t->text.find(' ') == std::string::npos)
+                                height = t->text;
+                    }
+                    int gold = d["userData"]["Gold"].get<int>();
+                    ScriptRunner pay(e, reward);
+                    bool paid = pay.Run();
+                    Json after = inkway::DumpState(e);
+                    int earned = after["userData"]["Gold"].get<int>() - gold;
+                    line = "Win, flew " + height + ", +" + std::to_string(earned) + " gold" + (paid ? "" : " (not paid)");
+                    if (!paid) ++failures;
+                } else {
+                    line = "Win, finale failed: " + fly.error();
+                    ++failures;
+                }
+            } else {
+                ++failures;
+            }
+            std::printf("map %zu %-16s %s (walked %.1f s)\n", i + 1, map.c_str(), line.c_str(), walked);
         } catch (const std::exception& ex) {
-            std::printf("map %zu %-20s error: %s\n", i + 1, map.c_str(), ex.what());
+            std::printf("map %zu %-16s error: %s\n", i + 1, map.c_str(), ex.what());
             ++failures;
         }
         e.NotifyQuit();
