@@ -118,7 +118,7 @@ ink::Json DumpState(ink::Engine& e) {
     }
     d["screens"] = ScreensShown(e);
     d["buttons"] = ActiveButtonHandlers(e);
-    // What the player can read on screen now, in scene order.
+    // What the player can read on screen now, in creation order.
     ink::Json texts = ink::Json::array();
     for (auto* t : e.FindObjectsOfType<ink::Text>())
         if (!t->text.empty()) texts.push_back(t->text);
