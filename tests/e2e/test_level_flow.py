@@ -46,5 +46,19 @@ play.check(offline["userData"]["Gold"] == 5, "offline, no thanks pays nothing: %
 play.check(offline["userData"]["CurrentLevel"] == 1, "and the level stays")
 play.check(offline["screens"]["winPanel"], "the win panel stays open")
 play.check(any("internet" in t.lower() for t in offline["texts"]), "the no-internet popup says what to do: %s" % offline["texts"])
+# Bonus win with skins still to unlock: the gift progress screen takes over, moves the bar
+# one step and advances the level once; its continue button reloads into the next level.
+gift, d = play.run({"steps": [
+    {"frames": 5}, {"press": "OnClick_TapToFight"}, {"wait": 1},
+    {"stroke": ["start", "finish"], "step": 0.25},
+    {"until": "tapScreen", "timeout": 20}, {"taps": 80, "every": 3},
+    {"until": "winPanel", "timeout": 30}, {"press": "OnClick_Ads"}, {"wait": 3},
+    {"press": "Onclick_NoThanks"}, {"frames": 30}]})
+dirs.append(d)
+play.check(gift["userData"]["Gold"] >= 200 and gift["userData"]["Gold"] % 100 == 0,
+           "the bonus pays 100 times the wheel: %s" % gift["userData"]["Gold"])
+play.check(gift["userData"]["CurrentLevel"] == 1, "the level advances once: %s" % gift["userData"]["CurrentLevel"])
+play.check(gift["userData"]["CurrentSkinProcess"] == 1, "one step towards the gift: %s" % gift["userData"]["CurrentSkinProcess"])
+play.check("LEVEL 2" in gift["texts"] and gift["screens"]["main"], "the next level opens on the main screen: %s" % gift["texts"])
 play.cleanup(*dirs)
 play.finish("level flow")

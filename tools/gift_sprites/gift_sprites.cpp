@@ -173,13 +173,13 @@ void Sparkles(Picture& p, const std::vector<std::array<float, 3>>& at, Rgba c) {
 bool GiftBoxes(const std::string& dir) {
     bool ok = true;
     {  // 0: closed and waiting.
-        Picture p(440);
+        Picture p(560);
         BoxBody(p);
         Lid(p, 0, 0, 0);
         ok &= p.Save(dir + "/gift_box_0.png");
     }
     {  // 1: the lid lifts and sparkles escape.
-        Picture p(440);
+        Picture p(560);
         p.Fill(Ellipse(0.5f, 0.45f, 0.3f, 0.06f), Rgba{1.0f, 0.93f, 0.5f, 0.55f});
         BoxBody(p);
         Lid(p, -0.02f, -0.07f, -9);
@@ -188,7 +188,7 @@ bool GiftBoxes(const std::string& dir) {
         ok &= p.Save(dir + "/gift_box_1.png");
     }
     {  // 2: open, light pouring out.
-        Picture p(440);
+        Picture p(560);
         for (int i = 0; i < 7; ++i) {
             float a = (-60 + i * 20) * kPi / 180;
             float tx = 0.5f + 0.5f * std::sin(a), ty = 0.45f - 0.42f * std::cos(a);
