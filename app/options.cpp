@@ -1,6 +1,6 @@
 #include "app/options.h"
 
-#include <cstdlib>
+#include <charconv>
 
 namespace ink::app {
 
@@ -20,6 +20,18 @@ const char* UsageText() {
            "  --network MODE         auto, reachable or unreachable\n"
            "  --probe-url URL        address of the connectivity probe\n";
 }
+
+namespace {
+
+// The whole string as a decimal number that fits `out`; atoi has no defined answer
+// past the range of int and reads "12abc" as 12.
+template <class T>
+bool ParseNumber(const std::string& s, T& out) {
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && end == s.data() + s.size();
+}
+
+}  // namespace
 
 bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
     for (int i = 1; i < argc; ++i) {
@@ -48,17 +60,16 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
             }
         } else if (a == "--frames") {
             if (!value(v)) return false;
-            o.frames = std::atoi(v.c_str());
-            if (o.frames < 0) { error = "--frames needs a number of frames"; return false; }
+            if (!ParseNumber(v, o.frames) || o.frames < 0) { error = "--frames needs a number of frames"; return false; }
         } else if (a == "--seed") {
             if (!value(v)) return false;
-            o.seed = unsigned(std::strtoul(v.c_str(), nullptr, 10));
+            if (!ParseNumber(v, o.seed)) { error = "--seed needs a whole number"; return false; }
         } else if (a == "--size") {
             if (!value(v)) return false;
             size_t x = v.find('x');
-            int w = x == std::string::npos ? 0 : std::atoi(v.substr(0, x).c_str());
-            int h = x == std::string::npos ? 0 : std::atoi(v.substr(x + 1).c_str());
-            if (w <= 0 || h <= 0) { error = "--size takes WIDTHxHEIGHT, e.g. 540x960"; return false; }
+            int w = 0, h = 0;
+            bool ok = x != std::string::npos && ParseNumber(v.substr(0, x), w) && ParseNumber(v.substr(x + 1), h);
+            if (!ok || w <= 0 || h <= 0) { error = "--size takes WIDTHxHEIGHT, e.g. 540x960"; return false; }
             o.width = w;
             o.height = h;
         } else {
