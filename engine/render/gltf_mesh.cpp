@@ -30,14 +30,21 @@ std::vector<float> ReadFloats(const tinygltf::Model& m, int index, int comps, co
         out.assign(acc.count * size_t(comps), 0.0f);
         return out;
     }
+    // The loader leaves indices between records unchecked.
+    if (size_t(acc.bufferView) >= m.bufferViews.size())
+        throw ContentError(file + ": accessor " + std::to_string(index) + " names a missing buffer view");
     const auto& view = m.bufferViews[size_t(acc.bufferView)];
+    if (view.buffer < 0 || size_t(view.buffer) >= m.buffers.size())
+        throw ContentError(file + ": accessor " + std::to_string(index) + " names a missing buffer");
     const auto& buf = m.buffers[size_t(view.buffer)];
     int n = tinygltf::GetNumComponentsInType(uint32_t(acc.type));
     int csize = tinygltf::GetComponentSizeInBytes(uint32_t(acc.componentType));
     if (n <= 0 || csize <= 0) throw ContentError(file + ": accessor " + std::to_string(index) + " has an unknown type");
-    size_t stride = view.byteStride ? view.byteStride : size_t(n * csize);
-    size_t base = view.byteOffset + acc.byteOffset;
-    if (acc.count && base + stride * (acc.count - 1) + size_t(n * csize) > buf.data.size())
+    size_t elem = size_t(n * csize);
+    size_t stride = view.byteStride ? view.byteStride : elem;
+    size_t base = view.byteOffset + acc.byteOffset, size = buf.data.size();
+    // Divided rather than multiplied out, so that a huge count cannot wrap round past the end.
+    if (acc.count && (base > size || elem > size - base || acc.count - 1 > (size - base - elem) / stride))
         throw ContentError(file + ": accessor " + std::to_string(index) + " reads past its buffer");
     out.assign(acc.count * size_t(comps), 0.0f);
     for (size_t i = 0; i < acc.count; ++i) {
@@ -146,7 +153,8 @@ std::shared_ptr<Mesh> LoadGltfMesh(const std::string& fullPath, const std::strin
         std::vector<int> idx;
         if (prim.indices >= 0) {
             auto I = ReadFloats(model, prim.indices, 1, file);
-            for (float f : I) idx.push_back(int(f));
+            // Out-of-range indices become -1 before the cast, which has no defined answer past int.
+            for (float f : I) idx.push_back(f >= 0 && f < float(n) ? int(f) : -1);
         } else {
             for (size_t i = 0; i < n; ++i) idx.push_back(int(i));
         }
@@ -159,8 +167,17 @@ std::shared_ptr<Mesh> LoadGltfMesh(const std::string& fullPath, const std::strin
         }
     };
 
+    auto nodeAt = [&](int ni) -> const tinygltf::Node& {
+        if (ni < 0 || size_t(ni) >= model.nodes.size())
+            throw ContentError(file + ": node " + std::to_string(ni) + " does not exist");
+        return model.nodes[size_t(ni)];
+    };
+    std::vector<bool> visited(model.nodes.size());
     std::function<void(int, const Mat4&)> visit = [&](int ni, const Mat4& parent) {
-        const auto& node = model.nodes[size_t(ni)];
+        const auto& node = nodeAt(ni);
+        // Each node has one parent; a node met again is a cycle that would recurse forever.
+        if (visited[size_t(ni)]) throw ContentError(file + ": node " + std::to_string(ni) + " has more than one parent");
+        visited[size_t(ni)] = true;
         Mat4 xf = parent * NodeMatrix(node);
         if (node.mesh >= 0 && size_t(node.mesh) < model.meshes.size())
             for (auto& prim : model.meshes[size_t(node.mesh)].primitives) addPrimitive(prim, xf, node.skin >= 0 && skin);
@@ -168,6 +185,8 @@ std::shared_ptr<Mesh> LoadGltfMesh(const std::string& fullPath, const std::strin
     };
     int sceneIndex = model.defaultScene >= 0 ? model.defaultScene : 0;
     if (!model.scenes.empty()) {
+        if (size_t(sceneIndex) >= model.scenes.size())
+            throw ContentError(file + ": scene " + std::to_string(sceneIndex) + " does not exist");
         for (int ni : model.scenes[size_t(sceneIndex)].nodes) visit(ni, Mat4::Identity());
     } else {
         for (auto& m : model.meshes)
@@ -190,7 +209,7 @@ std::shared_ptr<Mesh> LoadGltfMesh(const std::string& fullPath, const std::strin
             if (ibm.size() >= (j + 1) * 16)
                 for (int k = 0; k < 16; ++k) b.m[k] = ibm[j * 16 + size_t(k)];
             mesh->bindposes.push_back(Mirror(b));
-            mesh->boneNames.push_back(model.nodes[size_t(skin->joints[j])].name);
+            mesh->boneNames.push_back(nodeAt(skin->joints[j]).name);
         }
         mesh->MarkModified();
     }

@@ -134,6 +134,48 @@ TEST(RenderMesh, GltfStaticMeshIsMirroredIntoOurAxes) {
     }
 }
 
+TEST(RenderMesh, GltfIndicesBetweenRecordsAreChecked) {
+    // One triangle's worth of zeros; each case breaks one link from scene to buffer.
+    auto gltf = [](const std::string& accessor, const std::string& view, const std::string& scene) {
+        return R"({"asset": {"version": "2.0"}, )" + scene + R"(, "meshes": [{"primitives": [{"attributes": {"POSITION": 0}}]}],
+            "accessors": [)" + accessor + R"(], "bufferViews": [)" + view + R"(],
+            "buffers": [{"byteLength": 36, "uri": "data:application/octet-stream;base64,)" + std::string(48, 'A') + R"("}]})";
+    };
+    const std::string acc = R"({"bufferView": 0, "componentType": 5126, "count": 3, "type": "VEC3"})";
+    const std::string view = R"({"buffer": 0, "byteLength": 36})";
+    const std::string scene = R"("scene": 0, "scenes": [{"nodes": [0]}], "nodes": [{"mesh": 0}])";
+    struct Case {
+        const char* name;
+        std::string text, message;
+    } cases[] = {
+        {"fine", gltf(acc, view, scene), ""},
+        {"view", gltf(R"({"bufferView": 7, "componentType": 5126, "count": 3, "type": "VEC3"})", view, scene), "missing buffer view"},
+        {"buffer", gltf(acc, R"({"buffer": 4, "byteLength": 36})", scene), "missing buffer"},
+        {"count", gltf(R"({"bufferView": 0, "componentType": 5126, "count": 1537228672809129302, "type": "VEC3"})", view, scene),
+         "reads past its buffer"},  // 12 bytes each wraps round to 8 past 2^64
+        {"root", gltf(acc, view, R"("scene": 0, "scenes": [{"nodes": [5]}], "nodes": [{"mesh": 0}])"), "node 5 does not exist"},
+        {"child", gltf(acc, view, R"("scene": 0, "scenes": [{"nodes": [0]}], "nodes": [{"mesh": 0, "children": [9]}])"), "node 9"},
+        {"cycle", gltf(acc, view, R"("scene": 0, "scenes": [{"nodes": [0]}], "nodes": [{"mesh": 0, "children": [0]}])"),
+         "more than one parent"},
+        {"scene", gltf(acc, view, R"("scene": 3, "scenes": [{"nodes": [0]}], "nodes": [{"mesh": 0}])"), "scene 3"},
+    };
+    test::TempAssets a;
+    for (const auto& c : cases) a.Write(std::string("models/") + c.name + ".gltf", c.text);
+    Engine e(DefAt(a));
+    RegisterRenderAssets(e);
+    for (const auto& c : cases) {
+        std::string path = std::string("models/") + c.name + ".gltf";
+        try {
+            EXPECT_EQ(e.assets.Load<Mesh>(path)->vertexCount(), 3) << path;
+            EXPECT_EQ(c.message, "") << path << " loaded";
+        } catch (const ContentError& ex) {
+            EXPECT_NE(std::string(ex.what()).find(path), std::string::npos) << ex.what();
+            EXPECT_NE(c.message, "") << ex.what();
+            EXPECT_NE(std::string(ex.what()).find(c.message), std::string::npos) << ex.what();
+        }
+    }
+}
+
 TEST(RenderMaterial, FilesInstancesAndSwaps) {
     test::TempAssets a;
     a.Write("materials/red.json", R"({"shader": "lit", "_BaseColor": "#ff0000", "_Smoothness": 0.4})");
