@@ -52,18 +52,25 @@ int RunGame(const Options& o) {
         return 1;
     }
     int rc = 0;
-    if (o.headless) {
-        int frames = o.frames > 0 ? o.frames : 600;
-        for (int i = 0; i < frames && !e.quitRequested; ++i) e.Step();
-        std::printf("ran %d frames of \"%s\"\n", frames, e.scenes().activeSceneName().c_str());
-    } else {
-        WindowLoopOptions w;
-        w.width = o.width;
-        w.height = o.height;
-        w.frames = o.frames;
-        w.screenshotPath = o.screenshot;
-        if (!o.screenshot.empty() && w.frames <= 0) w.frames = 30;
-        rc = RunWindowLoop(e, w);
+    try {
+        if (o.headless) {
+            int frames = o.frames > 0 ? o.frames : 600;
+            for (int i = 0; i < frames && !e.quitRequested; ++i) e.Step();
+            std::printf("ran %d frames of \"%s\"\n", frames, e.scenes().activeSceneName().c_str());
+        } else {
+            WindowLoopOptions w;
+            w.width = o.width;
+            w.height = o.height;
+            w.frames = o.frames;
+            w.screenshotPath = o.screenshot;
+            if (!o.screenshot.empty() && w.frames <= 0) w.frames = 30;
+            rc = RunWindowLoop(e, w);
+        }
+    } catch (const std::exception& ex) {
+        // A scene that fails to load later on (a bad level file) ends the run cleanly;
+        // the record was saved by every operation that changed it.
+        std::fprintf(stderr, "inkway: %s\n", ex.what());
+        rc = 1;
     }
     e.NotifyQuit();
     return rc;
