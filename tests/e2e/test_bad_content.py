@@ -1,0 +1,37 @@
+"""A broken level file: a clear message naming the file and field, nothing saved is lost."""
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(__file__))
+import play  # noqa: E402
+
+assets = tempfile.mkdtemp(prefix="inkway-assets-")
+shutil.copytree("assets", assets, dirs_exist_ok=True)
+# The second map gets a time limit that is not a number.
+with open(os.path.join(assets, "maps", "map2.json")) as f:
+    m = json.load(f)
+m["object"]["components"][0]["timeLimit"] = "ten"
+with open(os.path.join(assets, "maps", "map2.json"), "w") as f:
+    json.dump(m, f)
+
+data = tempfile.mkdtemp(prefix="inkway-e2e-")
+# A player with progress: the store holds it before the broken content is read.
+first, _ = play.run({"record": {"Gold": 250, "CurrentLevel": 0, "UnlockedSkinIds": [0]}, "steps": [{"frames": 2}]},
+                    data_dir=data)
+play.check(first["userData"]["Gold"] == 250, "the record was stored")
+before = play.stored(data)
+
+# From the loading scene on to Level 1, which names the broken map through the configuration.
+p = subprocess.run([play.BIN, "--headless", "--assets", assets, "--data-dir", data, "--frames", "400"],
+                   capture_output=True, text=True, timeout=120)
+play.check(p.returncode != 0, "the run ends with an error status (%d)" % p.returncode)
+play.check("maps/map2.json" in p.stderr and "timeLimit" in p.stderr,
+           "the message names the file and the field: %s" % p.stderr.strip()[-400:])
+play.check("terminate" not in p.stderr, "no abort")
+play.check(play.stored(data) == before, "the saved record is untouched")
+play.cleanup(assets, data)
+play.finish("bad content")
