@@ -81,10 +81,12 @@ Tween::Ptr Tweens::Add(Tween::Ptr t) {
 void Tweens::Update() {
     float scaled = e_.time.deltaTime, unscaled = e_.time.unscaledDeltaTime;
     size_t n = tweens_.size();
+    updating_ = true;
     for (size_t i = 0; i < n; ++i) {
         auto t = tweens_[i];  // keep alive through callbacks
         t->Advance(t->unscaled_ ? unscaled : scaled);
     }
+    updating_ = false;
     std::erase_if(tweens_, [](const Tween::Ptr& t) { return t->dead_; });
 }
 
@@ -101,11 +103,13 @@ int Tweens::Kill(const void* target, bool complete) {
 }
 
 void Tweens::KillAll(bool complete) {
+    // Tweens started by a completion callback are killed too. The dead are only
+    // marked here: this may be called from a callback inside Update's loop.
     for (size_t i = 0; i < tweens_.size(); ++i) {
         auto t = tweens_[i];
         t->Kill(complete);
     }
-    tweens_.clear();
+    if (!updating_) tweens_.clear();
 }
 
 int Tweens::activeCount() const {

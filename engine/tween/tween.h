@@ -108,6 +108,7 @@ public:
 private:
     Engine& e_;
     std::vector<Tween::Ptr> tweens_;
+    bool updating_ = false;
 };
 
 }  // namespace ink

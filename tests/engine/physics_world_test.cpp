@@ -369,6 +369,35 @@ TEST_F(PhysicsTest, NestedBodiesEachFollowTheirOwnSimulation) {
     EXPECT_NEAR(child->transform().position().y, 3, 1e-3);  // not dragged down by its parent
 }
 
+TEST_F(PhysicsTest, TriangleMeshIsSolidGroundAndCanBeReplaced) {
+    auto* ground = Make<MeshCollider>("Ground", {0, 0, 0});
+    auto quad = [](float y) {
+        return std::vector<Vec3>{{-5, y, -5}, {5, y, -5}, {5, y, 5}, {-5, y, 5}};
+    };
+    ground->SetMesh(quad(0), {0, 2, 1, 0, 3, 2});
+    auto* ball = Make<SphereCollider>("Ball", {1, 3, 1});
+    auto* body = Body(ball, false);
+    auto* onBall = Probe(ball);
+    e.RunSeconds(2);
+    EXPECT_NEAR(body->position().y, 0.5f, 0.05f) << "rests on the mesh";
+    ASSERT_EQ(onBall->contacts.size(), 1u);
+    EXPECT_EQ(onBall->contacts[0].collider, ground);
+
+    RaycastHit hit;
+    ASSERT_TRUE(world.Raycast({-2, 5, -2}, {0, -1, 0}, 100, 1u << 0, hit));
+    EXPECT_EQ(hit.collider, ground);
+    EXPECT_NEAR(hit.point.y, 0, 1e-3);
+    Bounds b = ground->bounds();
+    EXPECT_NEAR(b.extents.x, 5, 1e-4);
+    EXPECT_NEAR(b.extents.y, 0, 1e-4);
+
+    ground->SetMesh(quad(-2), {0, 2, 1, 0, 3, 2});
+    e.Step(e.time.fixedDeltaTime);  // rebuilt before the next physics step
+    ASSERT_TRUE(world.Raycast({-2, 5, -2}, {0, -1, 0}, 100, 1u << 0, hit));
+    EXPECT_NEAR(hit.point.y, -2, 1e-3) << "the new mesh replaces the old one";
+    EXPECT_FALSE(world.Raycast({8, 5, 0}, {0, -1, 0}, 100, 1u << 0, hit)) << "beside the mesh there is nothing";
+}
+
 TEST(PhysicsGeometry, BoundsAndClosestPoint) {
     Engine e(test::QuietDef());
     Object* o = e.CreateObject("Box");

@@ -2,6 +2,8 @@
 // test script runs these under Xvfb).
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <cstdlib>
 #include <set>
 
@@ -77,4 +79,64 @@ TEST_F(Window, RebuildingAMeshOfTheSameSizeReusesItsBuffers) {
     fan->segments = 400;
     e.RunFrames(2);
     EXPECT_GT(r->stats().bufferAllocations, allocs) << "a bigger mesh grows its buffers";
+}
+
+TEST_F(Window, OnePointerFromMouseOrFirstFingerWithTheOriginBottomLeft) {
+    Vec2 px = r->drawableSize(), win = r->windowSize();
+    auto frame = [&](std::initializer_list<SDL_Event> events) {
+        for (SDL_Event ev : events) SDL_PushEvent(&ev);
+        r->PumpEvents();
+        e.Step();
+    };
+    auto mouse = [](Uint32 type, int x, int y, Uint32 which = 0) {
+        SDL_Event ev{};
+        ev.type = type;
+        ev.button.which = which;
+        ev.button.button = SDL_BUTTON_LEFT;
+        ev.button.x = x;
+        ev.button.y = y;
+        return ev;
+    };
+    auto finger = [](Uint32 type, SDL_FingerID id, float x, float y) {
+        SDL_Event ev{};
+        ev.type = type;
+        ev.tfinger.fingerId = id;
+        ev.tfinger.x = x;
+        ev.tfinger.y = y;
+        return ev;
+    };
+    frame({});
+    // A touch arrives as a finger and as SDL's mouse copy of it: one press, at the finger.
+    frame({finger(SDL_FINGERDOWN, 1, 0.25f, 0.25f), mouse(SDL_MOUSEBUTTONDOWN, 5, 5, SDL_TOUCH_MOUSEID)});
+    EXPECT_TRUE(e.input.pressed);
+    EXPECT_NEAR(e.input.position.x, 0.25f * px.x, 0.5f);
+    EXPECT_NEAR(e.input.position.y, 0.75f * px.y, 0.5f) << "y counts up from the bottom";
+    // A second finger is not the pointer.
+    frame({finger(SDL_FINGERDOWN, 2, 0.9f, 0.9f), finger(SDL_FINGERMOTION, 2, 0.8f, 0.8f)});
+    EXPECT_FALSE(e.input.pressed);
+    EXPECT_TRUE(e.input.held);
+    EXPECT_NEAR(e.input.position.x, 0.25f * px.x, 0.5f);
+    frame({finger(SDL_FINGERUP, 2, 0.8f, 0.8f)});
+    EXPECT_TRUE(e.input.held) << "lifting the second finger leaves the first down";
+    frame({finger(SDL_FINGERUP, 1, 0.5f, 0.5f), mouse(SDL_MOUSEBUTTONUP, 5, 5, SDL_TOUCH_MOUSEID)});
+    EXPECT_TRUE(e.input.released);
+    EXPECT_FALSE(e.input.held);
+
+    // The mouse: window units from the top left become pixels from the bottom left.
+    int x = int(win.x / 4), y = int(win.y / 8);
+    frame({mouse(SDL_MOUSEBUTTONDOWN, x, y)});
+    EXPECT_TRUE(e.input.pressed);
+    EXPECT_NEAR(e.input.position.x, float(x) * px.x / win.x, 0.5f);
+    EXPECT_NEAR(e.input.position.y, px.y - float(y) * px.y / win.y, 0.5f);
+    frame({});
+    EXPECT_TRUE(e.input.held);
+    EXPECT_FALSE(e.input.pressed);
+    frame({mouse(SDL_MOUSEBUTTONUP, x, y)});
+    EXPECT_TRUE(e.input.released);
+
+    // A click that goes down and up between two frames still shows as a press, then a release.
+    frame({mouse(SDL_MOUSEBUTTONDOWN, x, y), mouse(SDL_MOUSEBUTTONUP, x, y)});
+    EXPECT_TRUE(e.input.pressed);
+    frame({});
+    EXPECT_TRUE(e.input.released);
 }

@@ -1,6 +1,8 @@
 // Timed routines and repeating scheduled calls.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "support/test_engine.h"
 
 using namespace ink;
@@ -38,6 +40,17 @@ public:
     Routine Outer() {
         co_await Inner();
         resumedAt = engine().time.time;
+    }
+    // Notes the frame and whether it resumed inside a physics step / after LateUpdate.
+    std::vector<std::string> trace;
+    void LateUpdate() override { trace.push_back("late " + std::to_string(engine().time.frameCount)); }
+    Routine AtEndOfFrame() {
+        co_await EndOfFrame();
+        trace.push_back("end " + std::to_string(engine().time.frameCount));
+    }
+    Routine AtFixedStep() {
+        co_await NextFixedStep();
+        trace.push_back(engine().time.inFixedStep ? "fixed" : "not fixed");
     }
     Routine UntilFlag() {
         co_await WaitUntil([this] { return flag; });
@@ -157,4 +170,58 @@ TEST_F(Routines, UndeclaredMethodIsRefusedAndLogged) {
     EXPECT_FALSE(w->IsInvoking("Missing"));
     ASSERT_FALSE(e.log.lines().empty());
     EXPECT_NE(e.log.lines().back().find("Missing"), std::string::npos);
+}
+
+TEST_F(Routines, EndOfFrameAndPhysicsStepWaits) {
+    e.Step();
+    w->trace.clear();
+    long frame = long(e.time.frameCount);
+    w->StartRoutine(w->AtEndOfFrame());
+    e.Step();
+    long next = long(e.time.frameCount);
+    ASSERT_NE(next, frame);
+    EXPECT_EQ(w->trace, (std::vector<std::string>{"late " + std::to_string(next), "end " + std::to_string(next)}))
+        << "resumes in the same frame, after the after-frame hooks";
+
+    w->trace.clear();
+    e.time.timeScale = 0;  // no physics steps: the wait holds
+    w->StartRoutine(w->AtFixedStep());
+    e.RunFrames(5);
+    EXPECT_EQ(std::count(w->trace.begin(), w->trace.end(), "fixed"), 0);
+    e.time.timeScale = 1;
+    e.RunFrames(3);
+    EXPECT_EQ(std::count(w->trace.begin(), w->trace.end(), "fixed"), 1) << "once, inside a physics step";
+    EXPECT_EQ(std::count(w->trace.begin(), w->trace.end(), "not fixed"), 0);
+}
+
+TEST_F(Routines, StopAllAndDestructionEndAComponentsRoutines) {
+    auto* other = e.CreateObject("Other")->AddComponent<Waiter>();
+    w->StartRoutine(w->Counter());
+    w->StartRoutine(w->WaitGame(0.5f));
+    other->StartRoutine(other->Counter());
+    e.Step();
+    w->StopAllRoutines();
+    int mine = w->steps, theirs = other->steps;
+    e.RunSeconds(1);
+    EXPECT_EQ(w->steps, mine);
+    EXPECT_LT(w->resumedAt, 0);
+    EXPECT_GT(other->steps, theirs) << "only this component's routines stop";
+
+    e.Destroy(&other->object());
+    e.Step();
+    EXPECT_EQ(e.scheduler.routineCount(), 0u) << "a destroyed object's routines end with it";
+}
+
+TEST_F(Routines, CancellingOneNameLeavesTheOthers) {
+    w->InvokeRepeating("Tick", 0.5f, 0.5f);
+    w->Invoke("Once", 5.0f);
+    w->CancelInvoke("Tick");
+    EXPECT_FALSE(w->IsInvoking("Tick"));
+    EXPECT_TRUE(w->IsInvoking("Once"));
+    EXPECT_TRUE(w->IsInvoking());
+    e.RunSeconds(2);
+    EXPECT_EQ(w->ticks, 0);
+    e.RunSeconds(3.1f);
+    EXPECT_EQ(w->ticks, 1);
+    EXPECT_FALSE(w->IsInvoking());
 }

@@ -153,3 +153,63 @@ TEST_F(Lifecycle, TransformHierarchyKeepsWorldValues) {
     c->transform().SetParent(nullptr, false);
     EXPECT_NEAR(c->transform().localScale().x, 0.5f, 1e-4) << "unparenting without keeping world values keeps the local scale";
 }
+
+TEST(Layers, BuiltInNamesThenTheProjectFile) {
+    test::TempAssets dir;
+    dir.Write("project.json", R"({"layers": {"8": "Wall", "13": "Pickup"}})");
+    EngineDef d = test::QuietDef();
+    d.assetsRoot = dir.root;
+    Engine e(d);
+    struct Case { const char* name; int layer; };
+    for (Case c : {Case{"Default", 0}, Case{"Ignore Raycast", 2}, Case{"UI", 5}, Case{"Wall", 8}, Case{"Pickup", 13},
+                   Case{"Nowhere", -1}, Case{"", -1}}) {
+        EXPECT_EQ(e.NameToLayer(c.name), c.layer) << c.name;
+        if (c.layer >= 0) EXPECT_EQ(e.LayerToName(c.layer), c.name);
+    }
+    EXPECT_EQ(e.LayerToName(40), "");
+    EXPECT_EQ(e.LayerMask({"Default", "Pickup", "Nowhere"}), (1u << 0) | (1u << 13));
+    EXPECT_EQ(e.CreateObject("New")->layer, 0) << "new objects are on Default";
+
+    for (const char* bad : {R"({"layers": {"32": "Far"}})", R"({"layers": {"x": "Odd"}})", R"({"layers": {"7": 7}})"}) {
+        dir.Write("project.json", bad);
+        try {
+            Engine broken(d);
+            ADD_FAILURE() << bad << " was accepted";
+        } catch (const ContentError& err) {
+            std::string m = err.what();
+            EXPECT_NE(m.find("project.json"), std::string::npos) << m;
+            EXPECT_NE(m.find("layers."), std::string::npos) << m;
+        }
+    }
+}
+
+TEST(EngineRandom, SeededRunsRepeatAndRangesHoldTheirEnds) {
+    Random a(7), b(7), c(8);
+    bool differs = false;
+    for (int i = 0; i < 50; ++i) {
+        float va = a.Value();
+        EXPECT_EQ(va, b.Value());
+        differs |= va != c.Value();
+    }
+    EXPECT_TRUE(differs) << "another seed gives another run";
+
+    Random r(1);
+    std::vector<int> seen(4, 0);
+    for (int i = 0; i < 2000; ++i) {
+        float f = r.Value();
+        ASSERT_TRUE(f >= 0 && f <= 1) << f;
+        int k = r.Range(3, 7);
+        ASSERT_TRUE(k >= 3 && k < 7) << "the upper end is excluded: " << k;
+        ++seen[size_t(k - 3)];
+        float g = r.Range(-2.0f, 2.0f);
+        ASSERT_TRUE(g >= -2 && g <= 2) << g;
+    }
+    for (int n : seen) EXPECT_GT(n, 350) << "every integer of the range comes up";
+    EXPECT_EQ(r.Range(5, 5), 5) << "an empty range answers its start";
+
+    // The engine's source is seeded from its definition.
+    EngineDef d = test::QuietDef();
+    d.seed = 99;
+    Engine e1(d), e2(d);
+    EXPECT_EQ(e1.random.Range(0, 1000000), e2.random.Range(0, 1000000));
+}

@@ -160,3 +160,28 @@ TEST_F(Templates, BackgroundLoadWaitsForActivation) {
     EXPECT_NE(e->Find("Marker"), nullptr);
     EXPECT_EQ(e->scenes().activeSceneName(), "Next");
 }
+
+TEST_F(Templates, InstantiateUnderAParentAtAWorldPositionAndRotation) {
+    auto t = e->assets.Load<Template>("templates/guard.json");
+    Object* parent = e->CreateObject("Parent");
+    parent->transform().SetPosition({10, 0, 0});
+    parent->transform().SetRotation(Quat::Euler(0, 90, 0));
+    Quat turn = Quat::Euler(0, 45, 0);
+    Object* copies[] = {e->Instantiate(*t, {5, 0, 1}, turn, &parent->transform()), nullptr};
+    copies[1] = e->Instantiate(*copies[0], {-3, 2, 0}, Quat::Euler(0, 180, 0), &parent->transform());
+    struct Expect { Vec3 pos; float yaw; };
+    const Expect expected[] = {{{5, 0, 1}, 45}, {{-3, 2, 0}, 180}};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i == 0 ? "from the template" : "from a live copy");
+        Transform& tr = copies[i]->transform();
+        EXPECT_EQ(tr.parent(), &parent->transform());
+        EXPECT_NEAR(Distance(tr.position(), expected[i].pos), 0, 1e-4) << "the position is in world space";
+        EXPECT_NEAR(tr.yaw(), expected[i].yaw, 1e-3) << "so is the rotation";
+        // The children keep their local placement, turned with the root.
+        Vec3 head = tr.Find("Head")->position();
+        EXPECT_NEAR(Distance(head, expected[i].pos + Vec3{0, 1.5f, 0}), 0, 1e-4);
+    }
+    // Moving the parent carries the copies.
+    parent->transform().Translate({0, 0, 2});
+    EXPECT_NEAR(copies[0]->transform().position().z, 3, 1e-4);
+}

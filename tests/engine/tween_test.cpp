@@ -109,3 +109,41 @@ TEST_F(Tweening, RelativeFullTurnAndJump) {
     EXPECT_NEAR(o->transform().position().x, 2, 1e-4);
     EXPECT_NEAR(o->transform().position().y, 0, 1e-4);
 }
+
+TEST_F(Tweening, KillAllWithAndWithoutCompletion) {
+    Object* o = e.CreateObject("O");
+    for (bool complete : {false, true}) {
+        SCOPED_TRACE(complete ? "completing" : "not completing");
+        v = 0;
+        o->transform().SetPosition({});
+        int completes = 0, updates = 0;
+        FloatTo(10, 1)->OnComplete([&] { ++completes; })->OnUpdate([&] { ++updates; });
+        e.tweens().Move(o->transform(), {4, 0, 0}, 1)->SetLoops(-1, LoopType::Yoyo)->OnComplete([&] { ++completes; });
+        e.RunSeconds(0.25f);
+        e.tweens().KillAll(complete);
+        EXPECT_EQ(e.tweens().activeCount(), 0);
+        EXPECT_EQ(completes, complete ? 2 : 0);
+        if (complete) {
+            EXPECT_FLOAT_EQ(v, 10);
+            EXPECT_FLOAT_EQ(o->transform().position().x, 4) << "an endless loop completes at its loop's end";
+        } else {
+            EXPECT_LT(v, 10);
+            EXPECT_LT(o->transform().position().x, 4);
+        }
+        int u = updates;
+        e.RunSeconds(1.0f);
+        EXPECT_EQ(updates, u) << "nothing calls back after the kill";
+        EXPECT_EQ(completes, complete ? 2 : 0);
+    }
+
+    // Killing every tween from inside a tween's callback, mid-update, is safe and
+    // stops the tweens that were still to be advanced this frame.
+    int later = 0;
+    FloatTo(1, 0.1f)->OnComplete([this] { e.tweens().KillAll(); });
+    for (int i = 0; i < 3; ++i) FloatTo(1, 5)->OnUpdate([&] { ++later; });
+    e.RunSeconds(0.5f);
+    EXPECT_EQ(e.tweens().activeCount(), 0);
+    int atKill = later;
+    e.RunFrames(5);
+    EXPECT_EQ(later, atKill);
+}

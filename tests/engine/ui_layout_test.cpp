@@ -5,6 +5,8 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/ui_system.h"
+#include "engine/ui/ui_tween.h"
+#include "engine/tween/tween.h"
 #include "support/test_engine.h"
 
 using namespace ink;
@@ -173,4 +175,41 @@ TEST(UiImage, BadFieldsAreLoadErrorsNamingTheField) {
             EXPECT_NE(m.find(field), std::string::npos) << m;
         }
     }
+}
+
+TEST(UiTween, AlphaAndFillMoveToTheirEndsAndStopWithTheirObject) {
+    Engine e(test::QuietDef());
+    e.screenSize = {1080, 1920};
+    Object* root = Build(e, R"({
+      "name": "Canvas", "components": [{"type": "Canvas"}],
+      "children": [{"name": "Panel", "components": [{"type": "CanvasGroup", "alpha": 0}, {"type": "UiRect"}],
+        "children": [{"name": "Bar", "components": [{"type": "Image", "imageType": "Filled", "fillAmount": 0.2,
+                                                     "color": [1, 1, 1, 1]}, {"type": "UiRect"}]}]}]})");
+    auto* group = root->transform().Find("Panel")->object().GetComponent<CanvasGroup>();
+    auto* bar = root->transform().Find("Panel/Bar")->object().GetComponent<Image>();
+    TweenAlpha(e.tweens(), *group, 1, 1)->SetEase(Ease::Linear);
+    TweenFill(e.tweens(), *bar, 0.8f, 1)->SetEase(Ease::Linear);
+    TweenAlpha(e.tweens(), static_cast<Graphic&>(*bar), 0.5f, 1)->SetEase(Ease::Linear);
+    e.RunSeconds(0.5f);
+    EXPECT_NEAR(group->alpha, 0.5f, 0.02f);
+    EXPECT_NEAR(bar->fillAmount(), 0.5f, 0.02f);
+    EXPECT_NEAR(bar->color.a, 0.75f, 0.02f);
+    e.RunSeconds(0.6f);
+    EXPECT_FLOAT_EQ(group->alpha, 1);
+    EXPECT_FLOAT_EQ(bar->fillAmount(), 0.8f);
+    EXPECT_FLOAT_EQ(bar->color.a, 0.5f);
+    EXPECT_NEAR(bar->EffectiveColor().a, 0.5f, 1e-5f);
+
+    // Past the end the fill stays within [0, 1]; the component is the kill target.
+    TweenFill(e.tweens(), *bar, 0, 1)->SetEase(Ease::InBack);
+    e.RunSeconds(0.2f);
+    EXPECT_GE(bar->fillAmount(), 0.0f);
+    EXPECT_LE(bar->fillAmount(), 1.0f);
+    EXPECT_EQ(e.tweens().Kill(bar), 1);
+
+    TweenAlpha(e.tweens(), *group, 0, 1);
+    e.Destroy(&root->transform().Find("Panel")->object());
+    e.Step();
+    e.Step();
+    EXPECT_EQ(e.tweens().activeCount(), 0) << "a tween on a destroyed panel dies quietly";
 }
