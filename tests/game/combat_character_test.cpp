@@ -11,6 +11,7 @@
 #include "game/combat/body_path.h"
 #include "game/combat/character.h"
 #include "game/core/event_manager.h"
+#include "game/core/pooler.h"
 #include "game/elements/items_manager.h"
 #include "game/game.h"
 #include "game/movement/path_mover.h"
@@ -249,4 +250,39 @@ TEST_F(PlayerFixture, SkinMaterialsGoOnBodyAndHead) {
     EXPECT_EQ(items->headSkinned->sharedMaterialPtr(), head);
     items->SetSkinMaterials(nullptr, nullptr);
     EXPECT_EQ(items->headSkinned->sharedMaterialPtr(), head) << "a missing material leaves the part";
+}
+
+// The bullet facility on a small authored shooter: a muzzle and a growing bullet pool.
+TEST(CharacterShoot, PerformShootFiresOncePerWaitTimeAndEveryCallWithoutOne) {
+    test::TempAssets files;
+    files.Write("templates/bullet.json", R"({"object": {"name": "Bullet"}})");
+    files.Write("templates/shooter.json", R"({"object": {"name": "Shooter", "components": [
+          {"type": "Character", "bulletDirection": "Shooter/Muzzle"}],
+        "children": [{"name": "Muzzle", "position": [0, 1, 2]},
+                     {"name": "Gun", "components": [
+                       {"type": "Pooler", "objectToPool": "templates/bullet.json", "expandable": true}]}]}})");
+    struct Case { float waitTime; int calls; size_t shots; };
+    // 0.25 s at 1/60 s a frame: a shot, then 15 or 16 frames of waiting, so calls 1, 17 or 18, ...
+    const Case cases[] = {{0, 30, 30}, {0.25f, 60, 4}, {2, 60, 1}};
+    for (const Case& c : cases) {
+        EngineDef d = test::QuietDef();
+        d.assetsRoot = files.root;
+        Engine e(d);
+        SetUpGame(e);
+        Object* o = e.Instantiate(*e.assets.Load<Template>("templates/shooter.json"));
+        auto* ch = o->GetComponent<Character>();
+        auto* pool = o->GetComponentInChildren<Pooler>(true);
+        ASSERT_TRUE(ch && pool);
+        ch->waitTime = c.waitTime;
+        e.Step();
+        for (int i = 0; i < c.calls; ++i) {
+            ch->performShoot();
+            e.Step();
+        }
+        EXPECT_EQ(pool->usedList.size(), c.shots) << "waitTime " << c.waitTime;
+        ASSERT_FALSE(pool->usedList.empty());
+        Object* bullet = pool->usedList.back().get();
+        EXPECT_TRUE(bullet->activeSelf());
+        EXPECT_NEAR((bullet->transform().position() - Vec3{0, 1, 2}).Magnitude(), 0, 1e-5f) << "at the muzzle";
+    }
 }

@@ -139,3 +139,21 @@ TEST_F(Store, SettingsAndQuit) {
     e->NotifyBackground();
     EXPECT_EQ(Stored()["Gold"], 33) << "going to the background saves the record";
 }
+
+TEST_F(Store, LevelUpStopsAtTheLastOfTwentyMapsAndStillSaves) {
+    files.Write("maps/m.json", R"({"object": {"name": "Map", "components": [{"type": "MapElement"}]}})");
+    std::string levels;
+    for (int i = 0; i < 20; ++i) levels += std::string(i ? ", " : "") + "\"maps/m.json\"";
+    files.Write("config/am.json", R"({"levels": [)" + levels + R"(], "mainCharacters": [{}]})");
+    struct Case { int from, to; };
+    for (const Case& c : {Case{0, 1}, Case{18, 19}, Case{19, 19}}) {
+        DataManager& d = Boot();
+        ASSERT_EQ(d.assetManager->levels.size(), 20u);
+        d.userData->CurrentLevel = c.from;
+        d.userData->lostTime = 40 + c.from;  // only a save carries this to storage
+        d.UserLevelUp();
+        EXPECT_EQ(d.userData->CurrentLevel, c.to) << "from " << c.from;
+        EXPECT_EQ(Stored()["CurrentLevel"], c.to) << "from " << c.from;
+        EXPECT_EQ(Stored()["lostTime"], 40 + c.from) << "level-up saves even when it stays";
+    }
+}

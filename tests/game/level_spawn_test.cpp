@@ -4,7 +4,9 @@
 #include "engine/platform/platform.h"
 #include "engine/scene/scene_manager.h"
 #include "game/combat/character.h"
+#include "engine/render/mesh_renderer.h"
 #include "game/core/data_manager.h"
+#include "game/elements/items_manager.h"
 #include "game/game.h"
 #include "game/level/gameplay_manager.h"
 #include "game/level/map_element.h"
@@ -103,4 +105,41 @@ TEST_F(Spawn, ReplayAndNextLevelReloadTheOneScene) {
     EXPECT_EQ(DataManager::Instance()->userData->CurrentLevel, 1) << "reloads never change the level themselves";
     DataManager::Instance()->UserLevelUp();
     EXPECT_EQ(DataManager::Instance()->userData->CurrentLevel, 1) << "the last map is replayed after every further win";
+}
+
+TEST_F(Spawn, SkinIsAppliedOnceAndTheSameIdOrNoneLeavesTheMaterials) {
+    for (const char* m : {"b0", "h0", "b1", "h1"})
+        files.Write(std::string("materials/") + m + ".json", R"({"shader": "lit"})");
+    files.Write("config/am.json", R"({"levels": ["maps/a.json"], "players": "templates/p.json", "mainCharacters": [
+        {"bodyMAT": "materials/b0.json", "headMAT": "materials/h0.json"},
+        {"bodyMAT": "materials/b1.json", "headMAT": "materials/h1.json"}]})");
+    files.Write("templates/p.json", R"({"object": {"name": "Player", "tag": "Player", "components": [
+          {"type": "Character"},
+          {"type": "ItemsManager", "bodySkinned": ["Player/Body", "Player/Arm"], "headSkinned": "Player/Head"}],
+        "children": [{"name": "Body", "components": [{"type": "SkinnedMeshRenderer", "mesh": "capsule"}]},
+                     {"name": "Arm", "components": [{"type": "SkinnedMeshRenderer", "mesh": "capsule"}]},
+                     {"name": "Head", "components": [{"type": "SkinnedMeshRenderer", "mesh": "capsule"}]}]}})");
+    Boot(R"({"CurrentSkinId": 1, "UnlockedSkinIds": [0, 1]})");
+    auto& skins = DataManager::Instance()->assetManager->mainCharacters;
+    ItemsManager* items = spawner().currentPlayer()->itemsManager.get();
+    ASSERT_TRUE(items);
+    ASSERT_EQ(items->bodySkinned.size(), 2u);
+    auto wears = [&](const std::shared_ptr<Material>& body, const std::shared_ptr<Material>& head) {
+        for (auto& r : items->bodySkinned)
+            if (r->sharedMaterialPtr() != body) return false;
+        return items->headSkinned->sharedMaterialPtr() == head;
+    };
+    EXPECT_TRUE(wears(skins[1].bodyMAT.ptr, skins[1].headMAT.ptr)) << "the record's skin is applied at spawn";
+
+    // Paint over the applied skin: choosing the same skin again or no skin must not touch it.
+    auto other = std::make_shared<Material>(ShaderKind::Lit, Color{1, 0, 0, 1});
+    items->SetSkinMaterials(other, other);
+    for (int id : {1, -1}) {
+        spawner().SpawnSkin(id);
+        EXPECT_TRUE(wears(other, other)) << "SpawnSkin(" << id << ") changed the materials";
+    }
+    spawner().SpawnSkin(0);
+    EXPECT_TRUE(wears(skins[0].bodyMAT.ptr, skins[0].headMAT.ptr)) << "another skin replaces body and head at once";
+    spawner().SpawnSkin(7);
+    EXPECT_TRUE(wears(skins[0].bodyMAT.ptr, skins[0].headMAT.ptr)) << "an id past the list is ignored";
 }

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/anim/animator.h"
 #include "engine/audio/audio.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
@@ -43,7 +44,12 @@ struct Finale : ::testing::Test {
         files.Write("config/am.json", R"({"levels": ["maps/m.json"], "players": "templates/test_player.json",
                                           "mainCharacters": [{}]})");
         files.Write("templates/test_player.json", R"({"object": {"name": "Player", "tag": "Player",
-            "components": [{"type": "Character"}, {"type": "SphereCollider", "radius": 0.3}]}})");
+            "components": [{"type": "Character"}, {"type": "SphereCollider", "radius": 0.3},
+                           {"type": "Animator", "controller": "anim/seat.json"}, {"type": "AnimatorController"}]}})");
+        // Only the finale's parameters, and no transitions, so a trigger stays set to be read.
+        files.Write("anim/seat.json", R"({"parameters": [{"name": "FirstPoop", "type": "trigger"},
+            {"name": "Poop", "type": "trigger"}, {"name": "Dance", "type": "float"}, {"name": "Fly", "type": "trigger"}],
+            "layers": [{"name": "Base", "default": "Sit", "states": [{"name": "Sit"}]}]})");
         files.Write("maps/m.json", R"({"object": {"name": "Map", "components": [
               {"type": "MapElement", "HighestPoint": 14, "playerPoint": "Map/Point"}],
             "children": [{"name": "Point", "position": [0, 0, -6]},
@@ -154,16 +160,30 @@ TEST_F(Finale, MeterDrainsOnTheTenthFrameAfterTheLastTap) {
 }
 
 TEST_F(Finale, FirstTapPlaysAWinSoundAndHidesThePrompt) {
+    Character* ch = e->FindObjectOfType<Character>();
+    ASSERT_TRUE(ch && ch->animatorComponent());
+    finish().OnTriggerEnter(*ch->GetComponent<Collider>());  // seated, as on arrival
+    Animator& an = *ch->animatorComponent();
     MakeTapScreen(0, 5, 0, 10);
     EXPECT_EQ(WinSoundsPlayed(), 1) << "showing the tap panel cheers once";
     e->Step();
+    an.ResetTrigger("FirstPoop");
+    an.ResetTrigger("Poop");
     Tap();
     EXPECT_EQ(WinSoundsPlayed(), 2);
     EXPECT_FALSE(tap->firstTap);
     EXPECT_FALSE(prompt->activeSelf());
+    EXPECT_EQ(an.GetFloat("Dance"), 2) << "the first tap starts the dance";
+    EXPECT_TRUE(an.IsTriggerSet("FirstPoop"));
+    EXPECT_FALSE(an.IsTriggerSet("Poop"));
     e->Step();
+    an.SetFloat("Dance", 0);
+    an.ResetTrigger("FirstPoop");
     Tap();
     EXPECT_EQ(WinSoundsPlayed(), 2) << "later taps only poop";
+    EXPECT_EQ(an.GetFloat("Dance"), 0) << "later taps leave the dance alone";
+    EXPECT_TRUE(an.IsTriggerSet("Poop"));
+    EXPECT_FALSE(an.IsTriggerSet("FirstPoop")) << "the first-tap trigger is not set again";
 }
 
 TEST_F(Finale, ArrivalSeatsTheCharacterAndTheLaunchShowsHeights) {
