@@ -29,6 +29,31 @@ ink::Routine CheckInternetConnection(ink::Engine& e, std::function<void(bool)> h
     if (handler) handler(online);
 }
 
+namespace {
+
+// Checks in flight, by the screen that asked. A press while its screen's check is
+// still running is ignored: two answers would pay or advance twice.
+struct PendingCheck {
+    ink::Weak<ink::Component> owner;
+    ink::RoutineHandle routine;
+};
+std::vector<PendingCheck>& Pending() {
+    static std::vector<PendingCheck> pending;
+    return pending;
+}
+
+bool CheckRunning(ink::Component& owner) {
+    auto& pending = Pending();
+    std::erase_if(pending, [](const PendingCheck& p) {
+        return !p.owner || !p.owner->engine().scheduler.IsRunning(p.routine);
+    });
+    for (auto& p : pending)
+        if (p.owner.get() == &owner) return true;
+    return false;
+}
+
+}  // namespace
+
 void OnlineGate(ink::Component& owner, const ink::Weak<ink::Object>& noInternetPopup, std::function<void()> action,
                 std::function<void()> onFail) {
     ink::Weak<ink::Object> popup = noInternetPopup;
@@ -40,7 +65,8 @@ void OnlineGate(ink::Component& owner, const ink::Weak<ink::Object>& noInternetP
         pass();
         return;
     }
-    owner.StartRoutine(CheckInternetConnection(owner.engine(), [popup, pass, onFail](bool ok) {
+    if (CheckRunning(owner)) return;
+    ink::RoutineHandle h = owner.StartRoutine(CheckInternetConnection(owner.engine(), [popup, pass, onFail](bool ok) {
         if (ok) {
             pass();
             return;
@@ -48,6 +74,7 @@ void OnlineGate(ink::Component& owner, const ink::Weak<ink::Object>& noInternetP
         if (onFail) onFail();
         if (auto* p = popup.get()) p->SetActive(true);
     }));
+    if (owner.engine().scheduler.IsRunning(h)) Pending().push_back({&owner, h});
 }
 
 }  // namespace inkway

@@ -19,7 +19,8 @@ ink::Routine CheckInternetConnection(ink::Engine& e, std::function<void(bool)> h
 
 // Reachable: `action` at once and the popup hidden. Otherwise the check runs on
 // `owner`: true does the same; false shows the popup and calls `onFail` (the screen
-// hides its own controls there); the action is not done.
+// hides its own controls there); the action is not done. While `owner`'s check is
+// still running, further presses are ignored.
 void OnlineGate(ink::Component& owner, const ink::Weak<ink::Object>& noInternetPopup, std::function<void()> action,
                 std::function<void()> onFail = {});
 
