@@ -1,6 +1,8 @@
 // Level spawning and restart: what the level scene builds from the player record.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/platform/platform.h"
 #include "engine/scene/scene_manager.h"
 #include "game/combat/character.h"
@@ -17,6 +19,30 @@ using namespace ink;
 using namespace inkway;
 
 namespace {
+
+// Notes what the spawn has done so far when its object is created and on its first frame.
+class SpawnProbe : public Component {
+    INK_COMPONENT(SpawnProbe, Component)
+public:
+    static inline std::vector<std::string> seen;
+    void Awake() override { Note("created"); }
+    void Start() override { Note("first frame"); }
+    void Note(const std::string& when) {
+        MapSpawner* s = GameplayManager::Instance() ? GameplayManager::Instance()->mapSpawner() : nullptr;
+        MapElement* map = s ? s->currentMap() : nullptr;
+        MapElement* own = object().GetComponent<MapElement>();
+        Character* player = s ? s->currentPlayer() : nullptr;
+        std::string line = object().name + " " + when + ":";
+        if (own) line += std::string(" hints ") + (own->hints ? "found" : "missing") +
+                         (own->isOpenToilet ? " open" : " closed") +
+                         " z " + std::to_string(int(own->transform().localPosition().z));
+        line += std::string(" map ") + (map ? "z " + std::to_string(int(map->transform().localPosition().z)) : "none");
+        line += std::string(" player ") + (player ? "x " + std::to_string(int(player->transform().position().x)) : "none");
+        if (!own) line += " y " + std::to_string(int(transform().position().y));
+        seen.push_back(line);
+    }
+};
+INK_REGISTER(SpawnProbe)
 
 struct Spawn : ::testing::Test {
     test::TempAssets files;
@@ -142,4 +168,24 @@ TEST_F(Spawn, SkinIsAppliedOnceAndTheSameIdOrNoneLeavesTheMaterials) {
     EXPECT_TRUE(wears(skins[0].bodyMAT.ptr, skins[0].headMAT.ptr)) << "another skin replaces body and head at once";
     spawner().SpawnSkin(7);
     EXPECT_TRUE(wears(skins[0].bodyMAT.ptr, skins[0].headMAT.ptr)) << "an id past the list is ignored";
+}
+
+TEST_F(Spawn, MapIsCompleteBeforeTheCharacterAndBothBeforeTheFirstFrame) {
+    files.Write("templates/p.json", R"({"object": {"name": "Player", "tag": "Player", "components": [
+          {"type": "Character"}, {"type": "SpawnProbe"}]}})");
+    files.Write("maps/b.json", R"({"object": {"name": "MapB", "components": [
+          {"type": "MapElement", "playerPoint": "MapB/Point"}, {"type": "SpawnProbe"}],
+        "children": [{"name": "Point", "position": [-1, 0, 1]}, {"name": "Hints", "tag": "Hints"},
+                     {"name": "Button", "components": [{"type": "ToiletButton"}]}]}})");
+    SpawnProbe::seen.clear();
+    Boot(R"({"CurrentLevel": 1, "UnlockedSkinIds": [0]})");
+    e->Step();
+    auto& seen = SpawnProbe::seen;
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_EQ(seen[0], "MapB created: hints found closed z 0 map none player none") << "found while being made, not yet placed";
+    EXPECT_EQ(seen[1], "Player created: map z -20 player none y 5") << "the map is stored and placed first";
+    // By the first frame both are stored and the character stands on the player point.
+    std::sort(seen.begin() + 2, seen.end());
+    EXPECT_EQ(seen[2], "MapB first frame: hints found closed z -20 map z -20 player x -1");
+    EXPECT_EQ(seen[3], "Player first frame: map z -20 player x -1 y 0");
 }
