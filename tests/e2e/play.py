@@ -6,6 +6,8 @@ import sqlite3
 import subprocess
 import sys
 import tempfile
+import threading
+from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
 BIN = sys.argv[1] if len(sys.argv) > 1 else "build/inkway"
 FAILED = []
@@ -56,6 +58,27 @@ def stored(data_dir, key="USERDATA"):
         return row[0] if row else None
     finally:
         con.close()
+
+
+def probe_server(status):
+    """A local HTTP server on 127.0.0.1 answering every request with `status`; answers
+    (url, requests) where requests lists the request lines seen. It lives until the process ends."""
+    seen = []
+
+    class Handler(BaseHTTPRequestHandler):
+        def answer(self):
+            seen.append(self.requestline)
+            self.send_response(status)
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+        do_HEAD = do_GET = answer
+
+        def log_message(self, *args):
+            pass
+
+    server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return "http://127.0.0.1:%d/probe" % server.server_address[1], seen
 
 
 def check(cond, what):

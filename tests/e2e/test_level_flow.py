@@ -33,11 +33,13 @@ play.check(lost["screens"]["inGame"] and not lost["screens"]["main"], "the repla
 play.check(lost["userData"]["isPlaying"] is True, "with isPlaying set")
 play.check(lost["userData"]["lostTime"] == 1, "and one loss counted: %s" % lost["userData"]["lostTime"])
 
-# A later level, offline, with a probe that fails: no thanks pays nothing, the popup shows.
+# A later level, offline, with a probe that fails (a local server answering 404): no thanks
+# asks the probe, pays nothing and shows the popup.
 with open("assets/maps/map2.solution.json") as f:
     reference = json.load(f)
+probe_url, probe_requests = play.probe_server(404)
 offline, d = play.run({
-    "network": "unreachable", "probe": "http://127.0.0.1:9/",
+    "network": "unreachable", "probe": probe_url,
     "record": {"CurrentLevel": 1, "UnlockedSkinIds": [0], "isPlaying": True, "Gold": 5},
     "steps": [{"frames": 5}, reference, {"until": "tapScreen", "timeout": 25}, {"taps": 80, "every": 3},
               {"until": "winPanel", "timeout": 30}, {"press": "OnClick_NoThanks"}, {"wait": 4}]})
@@ -45,6 +47,7 @@ dirs.append(d)
 play.check(offline["userData"]["Gold"] == 5, "offline, no thanks pays nothing: %s" % offline["userData"]["Gold"])
 play.check(offline["userData"]["CurrentLevel"] == 1, "and the level stays")
 play.check(offline["screens"]["winPanel"], "the win panel stays open")
+play.check("HEAD /probe HTTP/1.1" in probe_requests, "the gate asked the probe: %s" % probe_requests)
 play.check(any("internet" in t.lower() for t in offline["texts"]), "the no-internet popup says what to do: %s" % offline["texts"])
 # Bonus win with skins still to unlock: the gift progress screen takes over, moves the bar
 # one step and advances the level once; its continue button reloads into the next level.
