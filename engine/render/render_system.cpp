@@ -35,6 +35,7 @@ struct Renderer::Impl {
     bool lastFedDown = false;
 
     std::vector<DrawItem> items;
+    std::vector<RendererComponent*> owners;  // beside items
     std::vector<size_t> opaque, transparent;
     std::shared_ptr<Mesh> blobs;
     std::shared_ptr<Material> blobMaterial, lineMaterial, particleMaterial;
@@ -282,6 +283,7 @@ void Renderer::OnRender() {
     Impl& s = *impl_;
     RenderStats& st = stats_;
     st.drawCalls = st.triangles = st.opaque = st.transparent = st.culled = 0;
+    drawOrder_.clear();
     Camera* cam = mainCamera();
     Color clear = cam ? cam->backgroundColor : clearColor;
     if (!cam) {
@@ -303,6 +305,7 @@ void Renderer::OnRender() {
     Quat camRot = cam->transform().rotation();
 
     s.items.clear();
+    s.owners.clear();
     s.opaque.clear();
     s.transparent.clear();
     for (auto* r : engine_.FindObjectsOfType<RendererComponent>()) {
@@ -336,6 +339,7 @@ void Renderer::OnRender() {
         it.castShadows = r->castShadows && !isLine && !isParticles;
         it.softSprite = isParticles;
         s.items.push_back(it);
+        s.owners.push_back(r);
         (it.transparent ? s.transparent : s.opaque).push_back(s.items.size() - 1);
     }
     auto& items = s.items;
@@ -350,6 +354,8 @@ void Renderer::OnRender() {
     });
     st.opaque = int(s.opaque.size());
     st.transparent = int(s.transparent.size());
+    for (size_t i : s.opaque) drawOrder_.push_back(s.owners[i]);
+    for (size_t i : s.transparent) drawOrder_.push_back(s.owners[i]);
 
     bool haveBlobs = false;
     if (blobShadows) haveBlobs = BuildBlobShadows();

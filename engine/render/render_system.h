@@ -23,6 +23,7 @@ namespace ink {
 
 class Engine;
 class Camera;
+class RendererComponent;
 
 struct RendererDef {
     bool window = false;       // false: null backend, no window and no GL
@@ -66,6 +67,9 @@ public:
     // The main camera: the first enabled Camera tagged "MainCamera", else the first.
     Camera* mainCamera() const;
     const RenderStats& stats() const { return stats_; }
+    // The renderers of the last frame in the order they were (or, headless, would
+    // have been) drawn: opaque front to back, then transparent back to front.
+    const std::vector<RendererComponent*>& drawOrder() const { return drawOrder_; }
 
     // Reads window events: pointer, lifecycle, resize. Call once per frame before
     // Engine::Step. Window backend only (no-op headless).
@@ -104,6 +108,7 @@ private:
     Engine& engine_;
     RendererDef def_;
     RenderStats stats_;
+    std::vector<RendererComponent*> drawOrder_;
     std::unique_ptr<Impl> impl_;
     bool screenshotRequested_ = false;
     std::vector<uint8_t> shot_;

@@ -3,6 +3,8 @@
 
 #include "app/window_loop.h"
 #include "engine/render/camera.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/render_system.h"
 #include "engine/scene/object.h"
 #include "engine/scene/template.h"
 #include "support/test_engine.h"
@@ -112,4 +114,31 @@ TEST_F(CameraMaths, BadLensValuesAreNamed) {
     } catch (const ContentError& ex) {
         EXPECT_NE(std::string(ex.what()).find("fieldOfView"), std::string::npos) << ex.what();
     }
+}
+
+TEST_F(CameraMaths, OpaqueDrawFrontToBackThenTransparentBackToFront) {
+    Place({0, 0, 0}, {0, 0, 0}, 60);  // looks down +Z
+    auto opaque = std::make_shared<Material>(ShaderKind::Lit);
+    auto glass = std::make_shared<Material>(ShaderKind::Transparent, Color{1, 1, 1, 0.5f});
+    auto add = [&](const char* name, float z, const std::shared_ptr<Material>& m) {
+        Object* o = e.CreateObject(name);
+        o->transform().SetPosition({0, 0, z});
+        o->AddComponent<MeshFilter>()->SetMesh(Mesh::Primitive("box"));
+        auto* r = o->AddComponent<MeshRenderer>();
+        r->SetSharedMaterial(m);
+        return static_cast<RendererComponent*>(r);
+    };
+    // Created in a shuffled order so that creation order cannot pass for sorting.
+    auto* glassMid = add("GlassMid", 8, glass);
+    auto* far = add("Far", 20, opaque);
+    auto* glassNear = add("GlassNear", 3, glass);
+    auto* near = add("Near", 4, opaque);
+    auto* glassFar = add("GlassFar", 15, glass);
+    auto* mid = add("Mid", 10, opaque);
+    add("Behind", -10, opaque);  // outside the view: not drawn
+    e.Step();
+    auto* r = e.GetSystem<Renderer>();
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->drawOrder(), (std::vector<RendererComponent*>{near, mid, far, glassFar, glassMid, glassNear}));
+    EXPECT_EQ(r->stats().culled, 1);
 }
