@@ -33,6 +33,7 @@ struct Renderer::Impl {
     bool pressSeen = false;     // went down during this pump
     bool releaseQueued = false; // went up in the same pump it went down: up next frame
     bool lastFedDown = false;
+    bool fingerLast = false;    // the last pointer event came from a finger
 
     std::vector<DrawItem> items;
     std::vector<RendererComponent*> owners;  // beside items
@@ -196,11 +197,13 @@ void Renderer::HandleEvent(const void* raw) {
             if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) break;
             s.mouseDown = true;
             s.pressSeen = true;
+            s.fingerLast = false;
             s.mousePos = toPixels(float(ev.button.x), float(ev.button.y));
             break;
         case SDL_MOUSEBUTTONUP:
             if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) break;
             s.mouseDown = false;
+            s.fingerLast = false;
             s.mousePos = toPixels(float(ev.button.x), float(ev.button.y));
             if (s.pressSeen && !s.lastFedDown) s.releaseQueued = true;
             break;
@@ -213,6 +216,7 @@ void Renderer::HandleEvent(const void* raw) {
             s.fingerDown = true;
             s.finger = ev.tfinger.fingerId;
             s.pressSeen = true;
+            s.fingerLast = true;
             s.fingerPos = {ev.tfinger.x * px.x, (1 - ev.tfinger.y) * px.y};
             break;
         case SDL_FINGERMOTION:
@@ -260,8 +264,8 @@ void Renderer::PumpEvents() {
         for (auto& f : onEvent) f(&ev);
     }
     bool down = s.fingerDown || s.mouseDown;
-    Vec2 pos = s.fingerDown || (!s.mouseDown && s.fingerPos.x + s.fingerPos.y > 0 && !releaseNow && false) ? s.fingerPos : s.mousePos;
-    if (s.fingerDown) pos = s.fingerPos;
+    // A lifted finger keeps its last position, so its release lands where it was.
+    Vec2 pos = s.fingerDown || (s.fingerLast && !s.mouseDown) ? s.fingerPos : s.mousePos;
     // A tap that went down and up between two frames still shows as a press.
     if (s.releaseQueued) down = true;
     if (releaseNow && !s.pressSeen) down = s.fingerDown || s.mouseDown;
