@@ -28,15 +28,8 @@ std::optional<ink::Vec3> AreaCentre(ink::Engine& e, const char* tag) {
     return o->transform().position();
 }
 
-MapElement* CurrentMap() {
-    auto* g = GameplayManager::Instance();
-    return g && g->mapSpawner() ? g->mapSpawner()->currentMap() : nullptr;
-}
-
-Character* CurrentPlayer() {
-    auto* g = GameplayManager::Instance();
-    return g && g->mapSpawner() ? g->mapSpawner()->currentPlayer() : nullptr;
-}
+MapElement* CurrentMap() { return GameplayManager::CurrentMap(); }
+Character* CurrentPlayer() { return GameplayManager::CurrentPlayer(); }
 
 const std::set<std::string> kConditions = {"mainScreen", "inGame", "endgame", "winPanel", "losePanel",
                                            "tapScreen", "skinScreen", "win", "lose", "over"};

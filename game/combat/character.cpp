@@ -23,11 +23,7 @@ INK_REGISTER(Character)
 
 namespace {
 
-MapElement* RunningMap() {
-    GameplayManager* gm = GameplayManager::Instance();
-    MapSpawner* spawner = gm ? gm->mapSpawner() : nullptr;
-    return spawner ? spawner->currentMap() : nullptr;
-}
+MapElement* RunningMap() { return GameplayManager::CurrentMap(); }
 
 void SetEnemyMovement(bool on) {
     if (MapElement* map = RunningMap()) map->EnemyMovement = on;

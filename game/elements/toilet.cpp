@@ -22,9 +22,7 @@ void Toilet::Start() {
 }
 
 void Toilet::OpenToilet() {
-    auto* gm = GameplayManager::Instance();
-    auto* sp = gm ? gm->mapSpawner() : nullptr;
-    MapElement* map = sp ? sp->currentMap() : nullptr;
+    MapElement* map = GameplayManager::CurrentMap();
     auto* anim = _animator.get();
     if (!map || !map->isOpenToilet || !anim) return;
     if (auto* g = glowOrb.get()) g->SetActive(true);

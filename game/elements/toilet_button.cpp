@@ -15,9 +15,7 @@ INK_REGISTER(ToiletButton)
 
 void ToiletButton::OnTriggerEnter(ink::Collider& other) {
     if (!other.object().CompareTag("Player")) return;
-    auto* gm = GameplayManager::Instance();
-    auto* sp = gm ? gm->mapSpawner() : nullptr;
-    if (MapElement* map = sp ? sp->currentMap() : nullptr) map->isOpenToilet = true;
+    if (MapElement* map = GameplayManager::CurrentMap()) map->isOpenToilet = true;
     EventManager::OpenFinalDoorEvent();
     if (auto* capsule = GetComponent<ink::CapsuleCollider>()) capsule->SetEnabled(false);
     if (auto* anim = object().GetComponentInChildren<ink::Animation>(true)) anim->SetEnabled(true);

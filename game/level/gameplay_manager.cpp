@@ -17,6 +17,16 @@ void GameplayManager::Awake() {
     if (mapSpawner_) mapSpawner_->SpawnMap();
 }
 
+MapElement* GameplayManager::CurrentMap() {
+    GameplayManager* g = Instance();
+    return g && g->mapSpawner() ? g->mapSpawner()->currentMap() : nullptr;
+}
+
+Character* GameplayManager::CurrentPlayer() {
+    GameplayManager* g = Instance();
+    return g && g->mapSpawner() ? g->mapSpawner()->currentPlayer() : nullptr;
+}
+
 void GameplayManager::ReplayGame() { engine().scenes().LoadScene(kLevelScene); }
 
 void GameplayManager::NextLevel() {

@@ -7,6 +7,8 @@
 namespace inkway {
 
 class MapSpawner;
+class MapElement;
+class Character;
 
 class GameplayManager : public ink::Component {
     INK_COMPONENT(GameplayManager, ink::Component)
@@ -15,6 +17,9 @@ public:
 
     static GameplayManager* Instance() { return instance_.get(); }
     MapSpawner* mapSpawner() const { return mapSpawner_.get(); }
+    // The running level's spawned map and player character, or null.
+    static MapElement* CurrentMap();
+    static Character* CurrentPlayer();
 
     static void Describe(auto& t) {
         t.method("ReplayGame", &GameplayManager::ReplayGame);

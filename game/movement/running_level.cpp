@@ -9,16 +9,12 @@
 namespace inkway {
 
 MapElement* RunningMap(ink::Engine& e) {
-    if (GameplayManager* g = GameplayManager::Instance())
-        if (MapSpawner* s = g->mapSpawner())
-            if (MapElement* m = s->currentMap()) return m;
+    if (MapElement* m = GameplayManager::CurrentMap()) return m;
     return e.FindObjectOfType<MapElement>();
 }
 
 Character* RunningPlayer(ink::Engine& e) {
-    if (GameplayManager* g = GameplayManager::Instance())
-        if (MapSpawner* s = g->mapSpawner())
-            if (Character* c = s->currentPlayer()) return c;
+    if (Character* c = GameplayManager::CurrentPlayer()) return c;
     return e.FindObjectOfType<Character>();
 }
 

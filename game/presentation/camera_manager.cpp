@@ -33,9 +33,7 @@ void CameraManager::SetPriority(const ink::Weak<ink::VirtualCamera>& cam, int p)
 }
 
 ink::Object* CameraManager::PlayerObject() const {
-    GameplayManager* gm = GameplayManager::Instance();
-    MapSpawner* spawner = gm ? gm->mapSpawner() : nullptr;
-    Character* player = spawner ? spawner->currentPlayer() : nullptr;
+    Character* player = GameplayManager::CurrentPlayer();
     return player ? &player->object() : nullptr;
 }
 

@@ -26,11 +26,7 @@ namespace inkway {
 INK_REGISTER(FinishLine)
 
 namespace {
-MapElement* CurrentMap() {
-    auto* gm = GameplayManager::Instance();
-    auto* sp = gm ? gm->mapSpawner() : nullptr;
-    return sp ? sp->currentMap() : nullptr;
-}
+MapElement* CurrentMap() { return GameplayManager::CurrentMap(); }
 void SetActive(const ink::Weak<ink::Object>& o, bool on) {
     if (auto* p = o.get()) p->SetActive(on);
 }

@@ -14,10 +14,7 @@ namespace inkway {
 INK_REGISTER(InGameScreen)
 
 namespace {
-MapElement* Map() {
-    auto* g = GameplayManager::Instance();
-    return g && g->mapSpawner() ? g->mapSpawner()->currentMap() : nullptr;
-}
+MapElement* Map() { return GameplayManager::CurrentMap(); }
 }  // namespace
 
 void InGameScreen::Awake() {
@@ -74,8 +71,7 @@ void InGameScreen::timeBarDown() {
     MapElement* m = Map();
     if (!m) return;
     if (auto* bar = timeBar.get()) bar->SetValue(m->timeLimit, maxTimeBar);
-    auto* g = GameplayManager::Instance();
-    Character* c = g && g->mapSpawner() ? g->mapSpawner()->currentPlayer() : nullptr;
+    Character* c = GameplayManager::CurrentPlayer();
     if (m->timeLimit <= 0 || (c && c->playerState == PlayerState::Win)) CancelInvoke();
 }
 

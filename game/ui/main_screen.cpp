@@ -50,8 +50,7 @@ void MainScreen::OnClick_TapToFight() {
 void MainScreen::ContinuePlay() {
     if (auto* cam = CameraManager::Instance()) cam->changeCameraDraw();
     if (GuiManager* g = GuiManager::Instance()) g->OnTapToFight();
-    auto* gm = GameplayManager::Instance();
-    if (Character* c = gm && gm->mapSpawner() ? gm->mapSpawner()->currentPlayer() : nullptr)
+    if (Character* c = GameplayManager::CurrentPlayer())
         c->transform().SetRotation(ink::Quat::LookRotation({0, 0, 1}, {0, 1, 0}));
 }
 
