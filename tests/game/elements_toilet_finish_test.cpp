@@ -22,7 +22,7 @@
 #include "game/level/map_spawner.h"
 #include "game/presentation/effect.h"
 #include "game/presentation/effect_manager.h"
-#include "support/test_engine.h"
+#include "support/game_level.h"
 
 using namespace ink;
 using namespace inkway;
@@ -54,16 +54,7 @@ struct ToiletMap : ::testing::Test {
             {"name": "Data", "components": [{"type": "DataManager", "assetManager": "config/am.json"}]},
             {"name": "EffectManager", "template": "templates/effect_manager.json"},
             {"name": "Spawner", "components": [{"type": "GameplayManager"}, {"type": "MapSpawner"}]}]})");
-        EngineDef d = test::QuietDef();
-        d.assetsRoot = files.root;
-        e = std::make_unique<Engine>(d);
-        PlatformConfig pc;
-        pc.dataDir = files.root + "/data";
-        EnablePlatform(*e, pc);
-        EnablePhysics(*e);
-        EnableAudio(*e, true);
-        SetUpGame(*e);
-        e->scenes().LoadSceneNow("Level 1");
+        e = test::StartGame(files);
         e->Step();
         player = e->FindWithTag("Player")->GetComponent<Collider>();
     }

@@ -22,7 +22,7 @@
 #include "game/presentation/effect_manager.h"
 #include "game/presentation/finish_line.h"
 #include "game/presentation/tap_screen.h"
-#include "support/test_engine.h"
+#include "support/game_level.h"
 
 using namespace ink;
 using namespace inkway;
@@ -58,16 +58,7 @@ struct Finale : ::testing::Test {
             {"name": "Data", "components": [{"type": "DataManager", "assetManager": "config/am.json"}]},
             {"name": "EffectManager", "template": "templates/effect_manager.json"},
             {"name": "Spawner", "components": [{"type": "GameplayManager"}, {"type": "MapSpawner"}]}]})");
-        EngineDef d = test::QuietDef();
-        d.assetsRoot = files.root;
-        e = std::make_unique<Engine>(d);
-        PlatformConfig pc;
-        pc.dataDir = files.root + "/data";
-        EnablePlatform(*e, pc).settings().SetInt("SOUND", 1);
-        EnablePhysics(*e);
-        EnableAudio(*e, true);
-        SetUpGame(*e);
-        e->scenes().LoadSceneNow("Level 1");
+        e = test::StartGame(files, kLevelScene, [](Platform& p) { p.settings().SetInt("SOUND", 1); });
         e->Step();
     }
     FinishLine& finish() { return *e->FindObjectOfType<FinishLine>(); }
