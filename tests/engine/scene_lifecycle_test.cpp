@@ -164,7 +164,9 @@ TEST(Layers, BuiltInNamesThenTheProjectFile) {
     for (Case c : {Case{"Default", 0}, Case{"Ignore Raycast", 2}, Case{"UI", 5}, Case{"Wall", 8}, Case{"Pickup", 13},
                    Case{"Nowhere", -1}, Case{"", -1}}) {
         EXPECT_EQ(e.NameToLayer(c.name), c.layer) << c.name;
-        if (c.layer >= 0) EXPECT_EQ(e.LayerToName(c.layer), c.name);
+        if (c.layer >= 0) {
+            EXPECT_EQ(e.LayerToName(c.layer), c.name);
+        }
     }
     EXPECT_EQ(e.LayerToName(40), "");
     EXPECT_EQ(e.LayerMask({"Default", "Pickup", "Nowhere"}), (1u << 0) | (1u << 13));
