@@ -24,8 +24,8 @@ TEST(AppOptions, NumbersAreTakenWholeOrRefused) {
     struct Case {
         std::vector<std::string> args;
         bool ok;
-        int frames, width, height;
-        unsigned seed;
+        int frames = 0, width = 0, height = 0;
+        unsigned seed = 0;
     } cases[] = {
         {{"--frames", "900", "--size", "320x480", "--seed", "4294967295"}, true, 900, 320, 480, 4294967295u},
         {{"--frames", "0"}, true, 0, 540, 960, 12345},
