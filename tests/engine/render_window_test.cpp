@@ -121,6 +121,7 @@ TEST_F(Window, OnePointerFromMouseOrFirstFingerWithTheOriginBottomLeft) {
     frame({finger(SDL_FINGERUP, 1, 0.5f, 0.5f), mouse(SDL_MOUSEBUTTONUP, 5, 5, SDL_TOUCH_MOUSEID)});
     EXPECT_TRUE(e.input.released);
     EXPECT_FALSE(e.input.held);
+    EXPECT_NEAR(e.input.position.x, 0.5f * px.x, 0.5f) << "a release lands where the finger left";
 
     // The mouse: window units from the top left become pixels from the bottom left.
     int x = int(win.x / 4), y = int(win.y / 8);
@@ -139,4 +140,31 @@ TEST_F(Window, OnePointerFromMouseOrFirstFingerWithTheOriginBottomLeft) {
     EXPECT_TRUE(e.input.pressed);
     frame({});
     EXPECT_TRUE(e.input.released);
+}
+
+TEST_F(Window, LifecycleEventsReachTheEngineOnce) {
+    int background = 0, quit = 0;
+    e.onBackground.push_back([&] { ++background; });
+    e.onQuit.push_back([&] { ++quit; });
+    auto push = [&](std::initializer_list<SDL_Event> events) {
+        for (SDL_Event ev : events) SDL_PushEvent(&ev);
+        r->PumpEvents();
+        e.Step();
+    };
+    auto window = [](Uint8 what) {
+        SDL_Event ev{};
+        ev.type = SDL_WINDOWEVENT;
+        ev.window.event = what;
+        return ev;
+    };
+    SDL_Event quitEvent{};
+    quitEvent.type = SDL_QUIT;
+    push({window(SDL_WINDOWEVENT_FOCUS_LOST)});
+    EXPECT_EQ(background, 1) << "losing focus is going to the background on a phone";
+    push({window(SDL_WINDOWEVENT_MINIMIZED)});
+    EXPECT_EQ(background, 2);
+    EXPECT_FALSE(e.quitRequested);
+    push({window(SDL_WINDOWEVENT_CLOSE), quitEvent});
+    EXPECT_TRUE(e.quitRequested);
+    EXPECT_EQ(quit, 1) << "closing the window and the quit that follows are one quit";
 }
