@@ -3,9 +3,6 @@
 // the last step, and the gift view reading the configured gifts round and round.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "engine/physics/physics_world.h"
 #include "engine/platform/platform.h"
@@ -18,11 +15,11 @@
 #include "game/ui/gui_manager.h"
 #include "game/ui/popup_gift_ui.h"
 #include "game/ui/skin_reward_screen.h"
+#include "support/game_level.h"
 #include "support/test_engine.h"
 
 using namespace ink;
 using namespace inkway;
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -76,14 +73,7 @@ struct GiftProgress : ::testing::Test {
     bool Shown(const Weak<Object>& o) { return o && o->activeInHierarchy(); }
     std::string Picture() { return screen().giftImg->sprite.path; }
     std::string BoxPicture(int id) { return screen().giftBoxSprites[size_t(id)].path; }
-    void Press(const std::string& handler) {
-        auto c = ButtonCentre(*e, handler);
-        ASSERT_TRUE(c) << "no pressable button calls " << handler << "; active: " << ActiveButtonHandlers(*e).dump();
-        e->input.Feed(true, *c);
-        e->Step();
-        e->input.Feed(false, *c);
-        e->Step();
-    }
+    void Press(const std::string& handler) { ASSERT_TRUE(test::PressButton(*e, handler)); }
     // Shows the screen again for another step, as the next bonus win would.
     void ShowAgain(int process) {
         Object& o = screen().object();

@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "engine/physics/physics_world.h"
@@ -20,30 +18,20 @@
 #include "game/ui/gui_manager.h"
 #include "game/ui/lucky_wheel.h"
 #include "support/http_server.h"
+#include "support/game_level.h"
 #include "support/test_engine.h"
 
 using namespace ink;
 using namespace inkway;
-namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadFile(const fs::path& p) {
-    std::ifstream f(p);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
 
 struct Screens : ::testing::Test {
     test::TempAssets files;
     std::unique_ptr<Engine> e;
 
     void SetUp() override {
-        fs::path src = fs::path(test::SourceDir()) / "assets";
-        for (const char* dir : {"templates/ui", "ui", "ui/sprites"})
-            for (auto& f : fs::directory_iterator(src / dir))
-                if (f.is_regular_file()) files.Write(std::string(dir) + "/" + f.path().filename().string(), ReadFile(f.path()));
+        for (const char* dir : {"templates/ui", "ui", "ui/sprites"}) files.CopyShipped(dir);
         files.Write("config/am.json", R"({"levels": ["maps/m.json", "maps/m.json", "maps/m.json", "maps/m.json",
             "maps/m.json", "maps/m.json"], "players": "templates/p.json", "mainCharacters": [{}]})");
         files.Write("templates/p.json", R"({"object": {"name": "Player", "tag": "Player", "components": [{"type": "Character"}]}})");
@@ -95,14 +83,7 @@ struct Screens : ::testing::Test {
         return false;
     }
     // Presses the button bound to `handler` through the pointer, as a player would.
-    void Press(const std::string& handler) {
-        auto c = ButtonCentre(*e, handler);
-        ASSERT_TRUE(c) << "no pressable button calls " << handler << "; active: " << ActiveButtonHandlers(*e).dump();
-        e->input.Feed(true, *c);
-        e->Step();
-        e->input.Feed(false, *c);
-        e->Step();
-    }
+    void Press(const std::string& handler) { ASSERT_TRUE(test::PressButton(*e, handler)); }
     // Steps (sleeping a little, like real frames) until `done` or about 5 s of frames.
     void StepUntil(const std::function<bool()>& done) {
         for (int i = 0; i < 2000 && !done(); ++i) {
