@@ -32,14 +32,14 @@ std::shared_ptr<AudioClip> LoadAudioClip(Engine& e, const std::string& path) {
     std::string ext = Extension(path);
     if (ext == "wav") {
         clip->format = AudioClip::Format::Wav;
-        SDL_AudioSpec spec{};
+        SDL_AudioSpec wav{};
         Uint8* buf = nullptr;
         Uint32 len = 0;
-        if (!SDL_LoadWAV(clip->file.c_str(), &spec, &buf, &len)) throw fail(std::string("not a readable WAV file: ") + SDL_GetError());
-        int frame = int(SDL_AUDIO_BITSIZE(spec.format) / 8) * spec.channels;
-        clip->frequency = spec.freq;
-        clip->channels = spec.channels;
-        clip->length = frame > 0 && spec.freq > 0 ? float(len / Uint32(frame)) / float(spec.freq) : 0;
+        if (!SDL_LoadWAV(clip->file.c_str(), &wav, &buf, &len)) throw fail(std::string("not a readable WAV file: ") + SDL_GetError());
+        int frame = int(SDL_AUDIO_BITSIZE(wav.format) / 8) * wav.channels;
+        clip->frequency = wav.freq;
+        clip->channels = wav.channels;
+        clip->length = frame > 0 && wav.freq > 0 ? float(len / Uint32(frame)) / float(wav.freq) : 0;
         SDL_FreeWAV(buf);
     } else if (ext == "ogg") {
         clip->format = AudioClip::Format::Ogg;

@@ -160,7 +160,9 @@ TEST_F(Screens, TapToPlayBehindTheOnlineGate) {
         EXPECT_EQ(gui().mainScreen->btnTapToPlay->object().activeSelf(), c.plays) << "the button goes when the check fails";
         if (server) {
             EXPECT_EQ(server->requests(), c.requests);
-            if (c.requests) EXPECT_EQ(server->lastRequestLine(), "HEAD /probe HTTP/1.1");
+            if (c.requests) {
+                EXPECT_EQ(server->lastRequestLine(), "HEAD /probe HTTP/1.1");
+            }
         }
         if (!c.plays) {
             // The popup says what to do and offers the way to do it.
@@ -250,8 +252,11 @@ TEST_F(Screens, WinPanelRewards) {
         EXPECT_EQ(user().Gold, c.gold);
         EXPECT_EQ(user().CurrentLevel, c.level);
         EXPECT_EQ(!before, c.reloads) << "the level scene reloads";
-        if (!c.reloads) EXPECT_EQ(w.panelComps->activeSelf(), c.compsShown);
-        if (c.reloads) EXPECT_EQ(Pick(shown()), Table(true, false, false, false)) << "the next level opens on the main screen";
+        if (!c.reloads) {
+            EXPECT_EQ(w.panelComps->activeSelf(), c.compsShown);
+        } else {
+            EXPECT_EQ(Pick(shown()), Table(true, false, false, false)) << "the next level opens on the main screen";
+        }
     }
 }
 
