@@ -17,16 +17,6 @@ namespace ink::app {
 
 namespace {
 
-// Stores the script's record and settings before the game reads them.
-void Preload(Engine& e, const Script& s) {
-    auto* p = e.GetSystem<Platform>();
-    if (!p) return;
-    if (s.record.is_object()) p->settings().SetString("USERDATA", s.record.dump());
-    if (s.settings.is_object())
-        for (auto& [k, v] : s.settings.items())
-            if (v.is_number_integer()) p->settings().SetInt(k, v.get<int64_t>());
-}
-
 int RunScript(const Options& o) {
     Script script;
     try {

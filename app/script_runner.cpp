@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "engine/core/engine.h"
+#include "engine/platform/platform.h"
 
 #include "game/script_hooks.h"
 #include "game/screens.h"
@@ -101,23 +102,28 @@ Script LoadScript(const std::string& path) {
     return s;
 }
 
+void Preload(Engine& e, const Script& s) {
+    auto* p = e.GetSystem<Platform>();
+    if (!p) return;
+    if (s.record.is_object()) p->settings().SetString("USERDATA", s.record.dump());
+    if (s.settings.is_object())
+        for (auto& [k, v] : s.settings.items())
+            if (v.is_number_integer()) p->settings().SetInt(k, v.get<int64_t>());
+}
+
 void ScriptRunner::Frame(bool down, Vec2 pos) {
     e_.input.Feed(down, pos);
     e_.Step();
 }
 
-bool ScriptRunner::ToScreen(const Json& p, Vec2& out, std::string& why) {
-    Vec3 world;
-    if (p.is_string()) {
-        auto named = inkway::NamedPoint(e_, p.get<std::string>());
-        if (!named) { why = "the point \"" + p.get<std::string>() + "\" does not exist in this level"; return false; }
-        world = *named;
-        world = inkway::SurfacePoint(e_, world.x, world.z);
-    } else {
-        world = inkway::SurfacePoint(e_, p[0].get<float>(), p[1].get<float>());
-    }
+// A point [x, z] of the map's drawing surface, through the main camera, in pixels.
+bool ScriptRunner::ToScreen(Vec3 point, Vec2& out) {
+    Vec3 world = inkway::SurfacePoint(e_, point.x, point.z);
     Vec3 vp;
-    if (!e_.worldToViewport || !e_.worldToViewport(world, vp)) { why = "there is no main camera"; return false; }
+    if (!e_.worldToViewport || !e_.worldToViewport(world, vp)) {
+        error_ = "there is no main camera";
+        return false;
+    }
     out = {vp.x * e_.screenSize.x, vp.y * e_.screenSize.y};
     return true;
 }
@@ -139,14 +145,8 @@ bool ScriptRunner::Stroke(const Json& st) {
         }
         world.push_back(w);
     }
-    auto screenOf = [&](Vec3 w, Vec2& out) {
-        Json p = Json::array({w.x, w.z});
-        std::string why;
-        if (!ToScreen(p, out, why)) { error_ = why; return false; }
-        return true;
-    };
     Vec2 s;
-    if (!screenOf(world[0], s)) return false;
+    if (!ToScreen(world[0], s)) return false;
     Frame(true, s);
     for (size_t i = 1; i < world.size(); ++i) {
         Vec3 a = world[i - 1], b = world[i];
@@ -155,7 +155,7 @@ bool ScriptRunner::Stroke(const Json& st) {
         int n = std::max(1, int(std::ceil(len / step)));
         for (int k = 1; k <= n; ++k) {
             Vec3 w = Lerp(a, b, float(k) / float(n));
-            if (!screenOf(w, s)) return false;
+            if (!ToScreen(w, s)) return false;
             Frame(true, s);
         }
     }

@@ -26,6 +26,8 @@ struct Script {
 
 // Reads and checks a script; throws std::runtime_error naming the step on error.
 Script LoadScript(const std::string& path);
+// Stores the script's record and settings before the game reads them.
+void Preload(Engine& e, const Script& s);
 
 class ScriptRunner {
 public:
@@ -42,7 +44,7 @@ private:
     bool Stroke(const Json& step);
     bool Press(const std::string& handler);
     void Tap(float vx, float vy);
-    bool ToScreen(const Json& point, Vec2& out, std::string& why);
+    bool ToScreen(Vec3 point, Vec2& out);
     void Frame(bool down, Vec2 pos);
 
     Engine& e_;

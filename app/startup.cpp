@@ -117,7 +117,7 @@ int RunDemo(const Options& o) {
         e.log.SetEcho(false);
         try {
             SetUpEngine(e, run);
-            if (auto* p = e.GetSystem<Platform>()) p->settings().SetString("USERDATA", s.record.dump());
+            Preload(e, s);
             e.scenes().LoadSceneNow(inkway::kLevelScene);
             e.Step();
             ScriptRunner walk(e, s);
