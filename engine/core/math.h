@@ -194,6 +194,26 @@ struct Bounds {
         Vec3 lo = min(), hi = max();
         return {std::clamp(p.x, lo.x, hi.x), std::clamp(p.y, lo.y, hi.y), std::clamp(p.z, lo.z, hi.z)};
     }
+    // Whether the straight segment from a to b touches the box (ends included).
+    bool IntersectsSegment(Vec3 a, Vec3 b) const {
+        Vec3 lo = min(), hi = max();
+        double t0 = 0, t1 = 1;
+        const float as[3] = {a.x, a.y, a.z}, bs[3] = {b.x, b.y, b.z};
+        const float los[3] = {lo.x, lo.y, lo.z}, his[3] = {hi.x, hi.y, hi.z};
+        for (int i = 0; i < 3; ++i) {
+            double d = double(bs[i]) - as[i];
+            if (d == 0) {
+                if (as[i] < los[i] || as[i] > his[i]) return false;
+                continue;
+            }
+            double u = (los[i] - double(as[i])) / d, v = (his[i] - double(as[i])) / d;
+            if (u > v) std::swap(u, v);
+            t0 = std::max(t0, u);
+            t1 = std::min(t1, v);
+            if (t0 > t1) return false;
+        }
+        return true;
+    }
 };
 
 }  // namespace ink

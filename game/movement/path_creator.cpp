@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "engine/core/engine.h"
 #include "engine/physics/collider.h"
@@ -130,21 +131,25 @@ bool PathCreator::PointerHit(ink::Vec3& point) {
     auto& world = ink::PhysicsWorld::Of(e);
     ink::RaycastHit hit;
     if (!world.Raycast(ray.origin, ray.direction, ink::PhysicsWorld::kInfinity, mask_, hit)) return false;
-    // An endless ray places its hit only to a few millimetres; a second, short ray to
-    // the same spot places it exactly enough for the area and wall tests.
-    ink::RaycastHit close;
-    if (world.Raycast(ray.origin, ray.direction, hit.distance + 1.0f, mask_, close)) hit = close;
     point = hit.point;
     return true;
 }
 
 // Surface hits land on a box's face, where rounding decides inside or out; the tests
 // allow this much either way.
-static bool Inside(const ink::Weak<ink::Collider>& c, ink::Vec3 p) {
-    if (!c) return false;
-    ink::Bounds b = c->bounds();
+static ink::Bounds Slack(ink::Bounds b) {
     b.extents = b.extents + ink::Vec3{kBoundsSlack, kBoundsSlack, kBoundsSlack};
-    return b.Contains(p);
+    return b;
+}
+
+static bool Inside(const ink::Weak<ink::Collider>& c, ink::Vec3 p) {
+    return c && Slack(c->bounds()).Contains(p);
+}
+
+// A brisk finger moves further between two frames than a wall is thick, so the line
+// between the stroke's last point and this frame's hit must stay clear of it too.
+static bool Crosses(const ink::Weak<ink::Collider>& c, const std::optional<ink::Vec3>& from, ink::Vec3 to) {
+    return c && from && Slack(c->bounds()).IntersectsSegment(*from, to);
 }
 
 void PathCreator::drawAPath() {
@@ -162,8 +167,11 @@ void PathCreator::drawAPath() {
         if (!PointerHit(h)) return;
 
         float d = DistanceToLastPoint(h);
+        if (!points.empty() && d > kMaxJump) return;
+        // Where the stroke was, back on the surface its points were lifted from.
+        std::optional<ink::Vec3> from;
+        if (canAddPoints_ && !points.empty()) from = points.back() - ink::Vec3{0, kLift, 0};
         if (d > kMinSpacing) {
-            if (!points.empty() && d > kMaxJump) return;
             if (canAddPoints_) {
                 points.push_back({h.x, h.y + kLift, h.z});
                 FeedLine();
@@ -179,7 +187,7 @@ void PathCreator::drawAPath() {
         if (!Inside(startCollider, first)) Collapse();
 
         for (auto& wall : walls_) {
-            if (Inside(wall, h) && canAddPoints_) {
+            if ((Inside(wall, h) || Crosses(wall, from, h)) && canAddPoints_) {
                 // The line's own copy, so the material asset itself stays as authored.
                 if (lineRenderer_) lineRenderer_->material()->SetColor(ink::Color{1, 0, 0, 1});
                 Collapse();

@@ -182,6 +182,58 @@ TEST_F(PhysicsTest, RaycastMasksAndTriggers) {
     EXPECT_FALSE(world.Raycast({0, 0, 0}, {1, 0, 0}, 100, 1u << wall, hit));
 }
 
+// Rays from a camera far above meet box tops exactly: a point taken on a wall top must
+// lie inside the wall's bounds, however the box stands and whatever holds it.
+TEST_F(PhysicsTest, RaysMeetBoxesExactly) {
+    auto* wall = Make("Wall", {-1.25f, 0.6f, -20});
+    wall->size = {7.5f, 1.2f, 0.6f};
+    auto* turned = Make("Turned", {6, 0.6f, -20});
+    turned->size = {0.6f, 1.2f, 5};
+    turned->transform().SetRotation(Quat::Euler(0, 30, 0));
+    auto* carried = Make("Carried", {-1, 0.6f, -14});  // a box inside a body's compound
+    carried->size = {4, 1.2f, 0.6f};
+    Body(carried, true);
+    e.Step();
+
+    BoxCollider* cases[] = {wall, turned, carried};
+    const Vec3 eye{0, 23, -34};  // where the drawing camera stands
+    for (BoxCollider* box : cases) {
+        SCOPED_TRACE(box->object().name);
+        int worst = 0;
+        float worstOff = 0;
+        for (int i = 0; i < 200; ++i) {
+            // Aim at the top's middle region in a grid, so each ray lands on the top.
+            float u = float(i % 20) / 19.0f - 0.5f, v = float(i / 20) / 9.0f - 0.5f;
+            Vec3 local{u * box->size.x * 0.9f, 0.6f, v * box->size.z * 0.9f};
+            Vec3 aim = box->transform().TransformPoint(local);
+            RaycastHit hit;
+            ASSERT_TRUE(world.Raycast(eye, aim - eye, PhysicsWorld::kInfinity, PhysicsWorld::kAllLayers, hit));
+            ASSERT_EQ(hit.collider, box);
+            float off = std::fabs(hit.point.y - 1.2f);
+            if (off > worstOff) worstOff = off, worst = i;
+            EXPECT_NEAR(hit.distance, Distance(eye, hit.point), 1e-3f);
+            EXPECT_NEAR(hit.normal.y, 1, 1e-4f);
+        }
+        EXPECT_LT(worstOff, 2e-5f) << "ray " << worst;
+    }
+
+    // All hits on the same ray agree with the closest one.
+    auto all = world.RaycastAll(eye, Vec3{-1.25f, 1.2f, -20} - eye, PhysicsWorld::kInfinity, PhysicsWorld::kAllLayers);
+    ASSERT_FALSE(all.empty());
+    EXPECT_EQ(all[0].collider, wall);
+    EXPECT_NEAR(all[0].point.y, 1.2f, 2e-5f);
+
+    // A ray that starts inside a box meets it at once; one that passes beside misses.
+    RaycastHit hit;
+    ASSERT_TRUE(world.Raycast({-1.25f, 0.6f, -20}, {1, 0, 0}, 100, PhysicsWorld::kAllLayers, hit));
+    EXPECT_EQ(hit.collider, wall);
+    EXPECT_FLOAT_EQ(hit.distance, 0);
+    EXPECT_FALSE(world.Raycast({-1.25f, 1.21f, -25}, {0, 0, 1}, 100, PhysicsWorld::kAllLayers, hit));
+    ASSERT_TRUE(world.Raycast({-1.25f, 1.19f, -25}, {0, 0, 1}, 100, PhysicsWorld::kAllLayers, hit));
+    EXPECT_NEAR(hit.point.z, -20.3f, 1e-5f);
+    EXPECT_NEAR(hit.normal.z, -1, 1e-5f);
+}
+
 TEST_F(PhysicsTest, OverlapSphereReturnsTouchingCollidersInCreationOrder) {
     auto* far = Make<SphereCollider>("Far", {0, 0, 5});
     auto* b = Make<BoxCollider>("Box", {1.9f, 0, 0});          // face at 1.4

@@ -201,6 +201,48 @@ TEST(MovementPathCreator, SpacingAndJumpLimitsAreExact) {
     }
 }
 
+// The wall stands at x 3..5, z -1..1. A finger that moves further in one frame than the
+// wall is thick lands on either side of it; the line between those frames still collapses
+// the stroke, at every speed and wherever the frames fall. Lines that pass beside the wall,
+// or stop short of it, keep drawing.
+TEST(MovementPathCreator, AStrokeThatJumpsAWallCollapses) {
+    MovementLevel::Options o;
+    o.scripted = true;
+    o.startSize = {30, 4, 30};  // only the wall can stop these strokes
+    o.finishAt = {0, 0, 14};
+    int collapsed = 0, strokes = 0;
+    for (float speed = 0.3f; speed <= 3.0f + 1e-4f; speed += 0.1f) {
+        for (float phase : {0.0f, 0.37f, 0.71f}) {
+            SCOPED_TRACE(testing::Message() << "speed " << speed << " phase " << phase);
+            MovementLevel L(o);
+            ++strokes;
+            bool down = false;
+            for (float z = -4 + phase * speed; z <= 4; z += speed) {
+                L.ScriptedFrame(true, Vec3{4.2f, 0, z});
+                down = true;
+            }
+            ASSERT_TRUE(down);
+            if (L.creator->points == std::vector<Vec3>{kCreatorPos} && !L.creator->canAddPoints()) ++collapsed;
+        }
+    }
+    EXPECT_EQ(collapsed, strokes);
+
+    struct Clear {
+        const char* name;
+        Vec3 from, to;
+    } clear[] = {{"beside the wall", {5.2f, 0, -4}, {5.2f, 0, 4}},
+                 {"short of it", {4, 0, -4}, {4, 0, -1.1f}},
+                 {"past its corner", {2.4f, 0, -2}, {2.9f, 0, -1.05f}}};
+    for (const auto& c : clear) {
+        SCOPED_TRACE(c.name);
+        MovementLevel L(o);
+        L.ScriptedFrame(true, c.from);
+        L.ScriptedFrame(true, c.to);
+        EXPECT_TRUE(L.creator->canAddPoints());
+        EXPECT_EQ(L.creator->points.size(), 2u);
+    }
+}
+
 TEST(MovementPathCreator, AJumpIsIgnoredForTheWholeFrame) {
     MovementLevel::Options o;
     o.scripted = true;
