@@ -119,6 +119,8 @@ struct Quat {
     static Quat LookRotation(Vec3 forward, Vec3 up = Vec3::Up());
     static Quat FromToRotation(Vec3 from, Vec3 to);
     static Quat Slerp(Quat a, Quat b, float t);
+    // Normalised linear interpolation the short way round; t clamped to [0, 1].
+    static Quat Lerp(Quat a, Quat b, float t);
     static Quat RotateTowards(Quat from, Quat to, float maxDeg);
     static float Angle(Quat a, Quat b);
 

@@ -4,13 +4,12 @@
 #include <cmath>
 
 #include "engine/core/engine.h"
-#include "engine/physics/body_tween.h"
 #include "engine/physics/rigidbody.h"
-#include "engine/tween/tween.h"
 #include "game/combat/animator_controller.h"
 #include "game/combat/character.h"
 #include "game/level/map_element.h"
 #include "game/movement/running_level.h"
+#include "game/movement/slide_to.h"
 
 namespace inkway {
 
@@ -20,14 +19,6 @@ namespace {
 constexpr float kArriveSqr = 0.1f;   // squared horizontal distance that counts as arrived
 constexpr float kTurnRate = 15.0f;   // share of the turn made per second of physics
 
-// Normalised linear interpolation the short way round.
-ink::Quat Nlerp(ink::Quat a, ink::Quat b, float t) {
-    float dot = a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
-    float s = dot < 0 ? -1.0f : 1.0f;
-    ink::Quat q{a.x + (s * b.x - a.x) * t, a.y + (s * b.y - a.y) * t, a.z + (s * b.z - a.z) * t,
-                a.w + (s * b.w - a.w) * t};
-    return q.Normalized();
-}
 }  // namespace
 
 void PlayerMover::Awake() {
@@ -86,31 +77,17 @@ void PlayerMover::PlayerMove() {
     d = d.Magnitude() > 0.00001f ? d.Normalized() : ink::Vec3::Zero();
     if (d.SqrMagnitude() >= 1e-10f) {
         ink::Quat facing = ink::Quat::LookRotation(d, ink::Vec3::Up());
-        rigid->MoveRotation(Nlerp(rigid->rotation(), facing, std::min(kTurnRate * dt, 1.0f)));
+        rigid->MoveRotation(ink::Quat::Lerp(rigid->rotation(), facing, kTurnRate * dt));
     }
     rigid->MovePosition(pos + d * (dt * speed));
 }
 
 void PlayerMover::MoveTo(ink::Vec3 target, ink::Vec3 dir, float time, std::function<void()> onDone) {
     canMove = false;
-    ink::Quat facing = ink::Quat::LookRotation(dir, ink::Vec3::Up());
-    auto done = [w = ink::Weak<PlayerMover>(this), onDone = std::move(onDone)] {
-        if (!w) return;
-        w->canMove = true;
+    SlideTo(*this, rigid.get(), target, dir, time, [this, onDone = std::move(onDone)] {
+        canMove = true;
         if (onDone) onDone();
-    };
-    if (!rigid) {
-        transform().SetRotation(facing);
-        engine().tweens().Move(transform(), target, time)->OnComplete(done);
-        return;
-    }
-    rigid->SetVelocity(ink::Vec3::Zero());
-    transform().SetRotation(facing);
-    ink::Tween::Ptr t = ink::TweenBodyMove(engine().tweens(), *rigid, target, time);
-    t->OnUpdate([body = rigid] {
-        if (body) body->SetVelocity(ink::Vec3::Zero());
     });
-    t->OnComplete(done);
 }
 
 }  // namespace inkway
