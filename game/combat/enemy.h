@@ -1,0 +1,125 @@
+// A guard driven by the watchers: gathers its companions (cone, patrol mover,
+// animation front end, thrower) and offers what a fight does to it: being pulled in
+// front of the character, being struck, switching off as a fighter.
+//
+// The cone is the first component on the guard's own object that declares the
+// method "HideVision" (the vision cone base does), so the guard and its cone only meet
+// through declared methods and a plain component pointer.
+#pragma once
+#include <functional>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/scene/component.h"
+#include "engine/scene/template.h"
+#include "game/combat/enemy_state.h"
+#include "game/core/config.h"
+
+namespace ink {
+class Animator;
+class CapsuleCollider;
+}  // namespace ink
+
+namespace inkway {
+
+class AnimatorController;
+class CharacterEffect;
+class EnemyMover;
+class RangeAttackPool;
+
+class Enemy : public ink::Component {
+    INK_COMPONENT(Enemy, ink::Component)
+public:
+    std::vector<ink::AssetRef<ink::Material>> materials;  // carried
+    ink::Weak<ink::Object> model;                         // carried
+    ink::Weak<ink::Object> shatters;                      // carried
+
+private:
+    ink::AssetRef<CharacterData> enemyData;
+
+public:
+    ink::Weak<ink::Animator> animator;
+
+private:
+    ink::Weak<ink::CapsuleCollider> capsuleCollider;
+
+public:
+    ink::Weak<ink::Object> weapon;  // carried
+    EnemyState enemyState = EnemyState::Idle;
+
+private:
+    ink::Weak<ink::Component> fieldOfView;
+
+public:
+    float attackRange = 0;
+    float attackAngle = 0;
+    float health = 1;
+    float waitTime = 0;  // carried
+
+private:
+    float currentTime = 0;  // carried
+    bool shot = false;      // carried
+
+public:
+    static void Describe(auto& t) {
+        t.field("materials", &Enemy::materials);
+        t.field("model", &Enemy::model);
+        t.field("shatters", &Enemy::shatters);
+        t.field("enemyData", &Enemy::enemyData);
+        t.field("animator", &Enemy::animator);
+        t.field("weapon", &Enemy::weapon);
+        t.field("enemyState", &Enemy::enemyState);
+        t.field("waitTime", &Enemy::waitTime);
+        // Bindable by clip events and other designer hooks.
+        t.method("GetDamage", static_cast<void (Enemy::*)(int)>(&Enemy::GetDamage));
+        t.method("DecreaseEnemy", &Enemy::DecreaseEnemy);
+        t.method("Disappear", &Enemy::Disappear);
+        t.method("SetAttack", &Enemy::SetAttackVoid);
+    }
+    std::string Validate() const override;
+
+    // Companions found when the component is created.
+    ink::SkinnedMeshRenderer* renderer() const { return renderer_.get(); }
+    RangeAttackPool* rangeAttackPool() const { return rangeAttackPool_.get(); }
+    EnemyMover* enemyMover() const { return enemyMover_.get(); }
+    AnimatorController* animatorController() const { return animatorController_.get(); }
+    CharacterEffect* characterEffect() const { return characterEffect_.get(); }
+    ink::CapsuleCollider* bodyCollider() const { return capsuleCollider.get(); }
+    // The guard's vision cone (null when the guard has none).
+    ink::Component* cone() const { return fieldOfView.get(); }
+    // Not yet pulled into a fight.
+    bool Alive() const { return alive_; }
+
+    void Awake() override;
+
+    // Pulled into a fight: hides the cone and slides to `pos` facing `dir` over 0.2 s.
+    void CharacterInTarget(ink::Vec3 pos, ink::Vec3 dir);
+    // Struck by the character's blow.
+    void GetDamage(int id);
+    // Moves to `pos` facing `dir` over 0.1 s, then plays the hurt reaction.
+    void GetDamage(ink::Vec3 pos, ink::Vec3 dir, int id);
+    // Off as a fighter: body collider disabled, cone hidden.
+    void DecreaseEnemy();
+    void Disappear();
+    // The ranged or the melee attack animation; returns its identifier.
+    int SetAttack();
+
+private:
+    void SetAttackVoid() { SetAttack(); }
+    void HideCone();
+
+    ink::Weak<ink::SkinnedMeshRenderer> renderer_;
+    ink::Weak<RangeAttackPool> rangeAttackPool_;
+    ink::Weak<EnemyMover> enemyMover_;
+    ink::Weak<AnimatorController> animatorController_;
+    ink::Weak<CharacterEffect> characterEffect_;
+    bool alive_ = true;
+};
+
+// The first component on `o` that declares `method` (a vision cone declares
+// "HideVision" and "GetDamageEvent"); null when none does.
+ink::Component* FindComponentDeclaring(const ink::Object& o, const std::string& method);
+
+}  // namespace inkway
