@@ -107,6 +107,18 @@ void PathCreator::hideHintsButton() {
         if (InGameScreen* screen = gui->inGameScreen()) screen->hideHintsButton();
 }
 
+void PathCreator::StrokeRejected(StrokeFault why) {
+    if (GuiManager* gui = GuiManager::Instance())
+        if (InGameScreen* screen = gui->inGameScreen()) screen->ShowStrokeFault(why);
+    if (EffectManager* fx = EffectManager::Instance()) fx->PlayRejectBuzz();
+}
+
+void PathCreator::Tell(StrokeFault why) {
+    if (faultTold_) return;
+    faultTold_ = true;
+    StrokeRejected(why);
+}
+
 float PathCreator::DistanceToLastPoint(ink::Vec3 point) const {
     if (points.empty()) return std::numeric_limits<float>::infinity();
     return ink::Distance(point, points.back());
@@ -157,7 +169,11 @@ void PathCreator::drawAPath() {
     // Puts the shared look back after a frame tinted red by a wall.
     if (lineRenderer_) lineRenderer_->SetSharedMaterial(pathMAT.ptr);
 
-    if (e.input.pressed) points.clear();
+    if (e.input.pressed) {
+        points.clear();
+        stroking_ = true;
+        faultTold_ = false;
+    }
 
     MapElement* map = RunningMap(e);
     if (e.input.held) {
@@ -184,12 +200,16 @@ void PathCreator::drawAPath() {
         }
 
         ink::Vec3 first = points.empty() ? ink::Vec3::Zero() : points.front();
-        if (!Inside(startCollider, first)) Collapse();
+        if (!Inside(startCollider, first)) {
+            if (canAddPoints_) Tell(StrokeFault::StartMissed);
+            Collapse();
+        }
 
         for (auto& wall : walls_) {
             if ((Inside(wall, h) || Crosses(wall, from, h)) && canAddPoints_) {
                 // The line's own copy, so the material asset itself stays as authored.
                 if (lineRenderer_) lineRenderer_->material()->SetColor(ink::Color{1, 0, 0, 1});
+                Tell(StrokeFault::WallTouched);
                 Collapse();
             }
         }
@@ -205,6 +225,8 @@ void PathCreator::drawAPath() {
         }
     } else if (e.input.released) {
         if (map) map->BalloonMovement = true;
+        bool stroked = stroking_;
+        stroking_ = false;
 
         ink::Vec3 first = points.empty() ? ink::Vec3::Zero() : points.front();
         ink::Vec3 last = points.empty() ? ink::Vec3::Zero() : points.back();
@@ -229,6 +251,10 @@ void PathCreator::drawAPath() {
             if (lineRenderer_) lineRenderer_->SetPositionCount(0);
             isGameStarted_ = false;
             showHintButton();
+            // A stroke that went wrong on the way was told so then; one that simply
+            // stopped short is told now. A release with no stroke (the tap that
+            // opened this screen) says nothing.
+            if (stroked) Tell(StrokeFault::FinishMissed);
         }
     }
 }

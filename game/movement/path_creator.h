@@ -43,6 +43,9 @@ private:
     std::vector<Listener> listeners_;
 };
 
+// Why a stroke was not taken; the player is told once per stroke.
+enum class StrokeFault { StartMissed, WallTouched, FinishMissed };
+
 class PathCreator : public ink::Component {
     INK_COMPONENT(PathCreator, ink::Component)
 public:
@@ -77,6 +80,9 @@ protected:
     // The in-game screen's hints button.
     virtual void showHintButton();
     virtual void hideHintsButton();
+    // Tells the player why the stroke was not taken: a word on the in-game screen and a
+    // short buzz. What the stroke does is decided before and apart from this.
+    virtual void StrokeRejected(StrokeFault why);
 
 private:
     float DistanceToLastPoint(ink::Vec3 point) const;
@@ -84,12 +90,15 @@ private:
     void DecreaseTimeLimit();
     void Collapse();
     void FeedLine();
+    void Tell(StrokeFault why);
 
     ink::Weak<ink::LineRenderer> lineRenderer_;
     bool isGameStarted_ = false;
     bool canAddPoints_ = true;
     std::vector<ink::Weak<ink::Collider>> walls_;
     uint32_t mask_ = 0;
+    bool stroking_ = false;   // the finger went down while drawing was open
+    bool faultTold_ = false;  // this stroke's fault has been told
 };
 
 }  // namespace inkway

@@ -15,6 +15,7 @@ namespace {
 constexpr float kSoundVolume = 0.25f;
 constexpr float kMusicVolume = 0.2f;
 constexpr float kShotVolumeScale = 0.2f;
+constexpr int kRejectVibrationMs = 80;  // a tick, not the long buzz of a hit
 
 bool SoundOn() {
     auto* dm = DataManager::Instance();
@@ -154,6 +155,12 @@ void EffectManager::StopFlySound() { SetSourceEnabled(flySource, false); }
 void EffectManager::PlayBarrierBrokeSound() { PlaySound(barrierBrokenSound); }
 void EffectManager::PlayToiletBrokeSound() { PlaySound(toiletBrokenSound); }
 void EffectManager::PlayWarningSound() { PlaySound(warningSound); }
+void EffectManager::PlayRejectBuzz() {
+    PlaySound(rejectSound);
+    auto* dm = DataManager::Instance();
+    if (!dm || !dm->IsVibrationOn()) return;
+    if (auto* audio = engine().GetSystem<ink::Audio>()) audio->Vibrate(kRejectVibrationMs);
+}
 void EffectManager::SpawnFireBulletSound() { PlaySound(fireBullet, kShotVolumeScale); }
 void EffectManager::PlayWinSound() { PlayRandom(winSounds); }
 void EffectManager::PlayLoseSound() { PlayRandom(loseSounds); }

@@ -34,7 +34,7 @@ public:
 
     // Single clips.
     Clip toiletBrokenSound, barrierBrokenSound, buttonSound, fireBullet, buttonLaserSound, shockSound,
-        warningSound;
+        warningSound, rejectSound;
 
     // Clip sets: one entry drawn at random per play.
     std::vector<Clip> winSounds, loseSounds, hitSounds, femaleHurtSounds, maleHurtSounds, targetSounds,
@@ -67,6 +67,7 @@ public:
         t.field("buttonLaserSound", &EffectManager::buttonLaserSound);
         t.field("shockSound", &EffectManager::shockSound);
         t.field("warningSound", &EffectManager::warningSound);
+        t.field("rejectSound", &EffectManager::rejectSound);
         t.field("winSounds", &EffectManager::winSounds);
         t.field("loseSounds", &EffectManager::loseSounds);
         t.field("hitSounds", &EffectManager::hitSounds);
@@ -142,6 +143,8 @@ public:
     void PlayBarrierBrokeSound();
     void PlayToiletBrokeSound();
     void PlayWarningSound();
+    // A stroke that was not taken: a low buzz and a short vibration.
+    void PlayRejectBuzz();
     void SpawnFireBulletSound();  // volume scale 0.2
     void PlayWinSound();
     void PlayLoseSound();

@@ -7,6 +7,7 @@
 #include "game/level/gameplay_manager.h"
 #include "game/level/map_element.h"
 #include "game/level/map_spawner.h"
+#include "game/movement/path_creator.h"
 #include "game/ui/gui_manager.h"
 
 namespace inkway {
@@ -19,6 +20,7 @@ MapElement* Map() { return GameplayManager::CurrentMap(); }
 
 void InGameScreen::Awake() {
     if (redAlert) redAlert->SetActive(false);
+    if (faultText) faultText->object().SetActive(false);
     MapElement::onHintsOpened = [] {
         if (GuiManager* g = GuiManager::Instance())
             if (InGameScreen* s = g->inGameScreen()) s->hideHintsButton();
@@ -35,6 +37,39 @@ void InGameScreen::Start() {
     if (MapElement* m = Map()) maxTimeBar = m->timeLimit;
     InvokeRepeating("timeBarDown", 1.0f, 0.02f);
     if (btnHints) btnHints->object().SetActive(false);
+}
+
+bool InGameScreen::DrawingOpen() {
+    if (!creator_)
+        if (MapElement* m = Map()) creator_ = m->object().GetComponentInChildren<PathCreator>();
+    return creator_ && creator_->canCall;
+}
+
+void InGameScreen::Update() {
+    if (faultUntil_ > 0 && engine().time.unscaledTime >= faultUntil_) {
+        faultUntil_ = 0;
+        if (faultText) faultText->object().SetActive(false);
+    }
+    bool open = DrawingOpen();
+    if (faultUntil_ > 0 && !open) {  // the path went through after all
+        faultUntil_ = 0;
+        if (faultText) faultText->object().SetActive(false);
+    }
+    if (drawHint) {
+        bool show = open && faultUntil_ == 0;
+        if (drawHint->activeSelf() != show) drawHint->SetActive(show);
+    }
+}
+
+void InGameScreen::ShowStrokeFault(StrokeFault why) {
+    if (!faultText) return;
+    const std::string& word = why == StrokeFault::StartMissed   ? startMissedText
+                              : why == StrokeFault::WallTouched ? wallTouchedText
+                                                                : finishMissedText;
+    faultText->text = word;
+    faultText->object().SetActive(true);
+    faultUntil_ = engine().time.unscaledTime + faultSeconds;
+    if (drawHint) drawHint->SetActive(false);
 }
 
 void InGameScreen::ShowRedAlert() {

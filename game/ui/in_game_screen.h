@@ -1,7 +1,12 @@
-// The in-game screen: the level's time bar, the alarm banner and the hints button.
+// The in-game screen: the level's time bar, the alarm banner, the hints button, the
+// drawing instruction while a path can be drawn and the word on a stroke that failed.
 #pragma once
+#include <string>
+
 #include "engine/scene/component.h"
 #include "engine/ui/button.h"
+#include "engine/ui/text.h"
+#include "game/movement/path_creator.h"
 
 namespace inkway {
 
@@ -13,11 +18,26 @@ public:
     bool isBtnHintOn = false;
     ink::Weak<ink::ProgressBar> timeBar;
     float maxTimeBar = 0;
+    // Shown while a path can still be drawn ("Draw a path from START to the toilet").
+    ink::Weak<ink::Object> drawHint;
+    // Says for `faultSeconds` why the last stroke was not taken; the instruction makes
+    // way for it meanwhile.
+    ink::Weak<ink::Text> faultText;
+    float faultSeconds = 1.8f;
+    std::string startMissedText = "Start on the green pad";
+    std::string wallTouchedText = "Don't cross the walls";
+    std::string finishMissedText = "End at the toilet";
 
     static void Describe(auto& t) {
         t.field("redAlert", &InGameScreen::redAlert);
         t.field("btnHints", &InGameScreen::btnHints);
         t.field("timeBar", &InGameScreen::timeBar);
+        t.field("drawHint", &InGameScreen::drawHint);
+        t.field("faultText", &InGameScreen::faultText);
+        t.field("faultSeconds", &InGameScreen::faultSeconds);
+        t.field("startMissedText", &InGameScreen::startMissedText);
+        t.field("wallTouchedText", &InGameScreen::wallTouchedText);
+        t.field("finishMissedText", &InGameScreen::finishMissedText);
         t.method("OnClick_ShowHints", &InGameScreen::OnClick_ShowHints);
         t.method("OnClick_Start", &InGameScreen::OnClick_Start);
         t.method("showPopup", &InGameScreen::showPopup);
@@ -28,6 +48,7 @@ public:
     void Awake() override;
     void OnEnable() override;
     void Start() override;
+    void Update() override;
 
     void ShowRedAlert();
     void OnClick_ShowHints();
@@ -36,6 +57,13 @@ public:
     void showHintButton();
     void hideHintsButton();
     void timeBarDown();
+    void ShowStrokeFault(StrokeFault why);
+    bool faultShown() const { return faultUntil_ > 0; }
+
+private:
+    bool DrawingOpen();
+    ink::Weak<PathCreator> creator_;
+    float faultUntil_ = 0;  // unscaled time the fault word goes away; 0 while none shows
 };
 
 }  // namespace inkway

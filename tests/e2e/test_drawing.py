@@ -1,5 +1,5 @@
 """Drawing on the shipped maps: strokes across a wall are never accepted, however fast
-the finger, and a rejected stroke says why."""
+the finger; a rejected stroke says why; the instruction shows while a path can be drawn."""
 import os
 import sys
 
@@ -40,6 +40,31 @@ for speed in (0.3, 1.5, 3.0):
                                                 {"frames": 5}]})
     dirs.append(d)
     play.check(ok["character"]["gameState"] == "Started", "around the wall at %.1f per frame is accepted" % speed)
+
+# A stroke that is not taken says why, in a word, and the instruction makes way for it;
+# once a path is accepted the instruction goes for good.
+DRAW = "Draw a path from START to the toilet"
+cases = [("begun off the pad", [[start[0] + 3, start[2]], [start[0] + 3, start[2] + 3]], "Start on the green pad"),
+         ("across the wall", ["start", [start[0], wall_z + 1]], "Don't cross the walls"),
+         ("short of the toilet", ["start", [start[0] + 3, start[2] + 3]], "End at the toilet")]
+for name, stroke, word in cases:
+    told, d = play.run({"record": MAP2, "steps": [{"frames": 10}, {"stroke": stroke}, {"frames": 2}]})
+    dirs.append(d)
+    play.check(word in told["texts"] and DRAW not in told["texts"], "%s says \"%s\": %s" % (name, word, told["texts"]))
+    later, d = play.run({"record": MAP2, "steps": [{"frames": 10}, {"stroke": stroke}, {"wait": 2.5}]})
+    dirs.append(d)
+    play.check(word not in later["texts"] and DRAW in later["texts"], "then the instruction is back: %s" % later["texts"])
+fresh, d = play.run({"record": MAP2, "steps": [{"frames": 10}]})
+dirs.append(d)
+play.check(DRAW in fresh["texts"], "the instruction shows while a path can be drawn: %s" % fresh["texts"])
+play.check(all(w not in fresh["texts"] for _, _, w in cases), "and no fault before any stroke")
+walked, d = play.run({"record": MAP2, "steps": [{"frames": 10}, {"stroke": around, "step": 0.5}, {"frames": 3}]})
+dirs.append(d)
+play.check(DRAW not in walked["texts"], "the instruction goes once the path is accepted: %s" % walked["texts"])
+flow, d = play.run({"record": {"UnlockedSkinIds": [0]}, "steps": [{"frames": 10}, {"press": "OnClick_TapToFight"},
+                                                                  {"frames": 5}]})
+dirs.append(d)
+play.check(all(w not in flow["texts"] for _, _, w in cases), "tap to play tells no fault: %s" % flow["texts"])
 
 play.cleanup(*dirs)
 play.finish("drawing")

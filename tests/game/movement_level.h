@@ -24,15 +24,18 @@
 
 namespace inkway::test {
 
-// A path creator that counts its calls to the in-game screen's hints button.
+// A path creator that counts its calls to the in-game screen's hints button and the
+// faults it tells the player.
 class WatchedCreator : public PathCreator {
     INK_COMPONENT(WatchedCreator, PathCreator)
 public:
     int hintShows = 0, hintHides = 0;
+    std::vector<StrokeFault> faults;  // what the player was told, in order
 
 protected:
     void showHintButton() override { ++hintShows; PathCreator::showHintButton(); }
     void hideHintsButton() override { ++hintHides; PathCreator::hideHintsButton(); }
+    void StrokeRejected(StrokeFault why) override { faults.push_back(why); PathCreator::StrokeRejected(why); }
 };
 
 // ... whose pointer meets the map exactly where the test says.

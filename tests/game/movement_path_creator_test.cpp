@@ -243,6 +243,38 @@ TEST(MovementPathCreator, AStrokeThatJumpsAWallCollapses) {
     }
 }
 
+// Each stroke that is not taken tells the player why, once; what is accepted does not
+// change.
+TEST(MovementPathCreator, ARejectedStrokeSaysWhyOnce) {
+    using F = StrokeFault;
+    struct Case {
+        const char* name;
+        std::vector<Vec3> waypoints;
+        std::vector<F> told;
+        bool accepted;
+    } cases[] = {
+        {"begins outside the start", {{-3, 0, -2}, {-3, 0, 3}}, {F::StartMissed}, false},
+        {"crosses the wall", {kStart, {4, 0, -2}, {4, 0, 0}, {4, 0, 3}}, {F::WallTouched}, false},
+        {"stops short of the finish", {kStart, {0, 0, -2}}, {F::FinishMissed}, false},
+        {"a tap on the start", {kStart}, {F::FinishMissed}, false},
+        {"start to finish", {kStart, kFinish}, {}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MovementLevel::Options o;
+        o.creatorAt = {8, 0.3f, -7};  // outside the start: a collapsed stroke never becomes a path
+        MovementLevel L(o);
+        std::vector<Vec3> stroke;
+        for (size_t i = 0; i + 1 < c.waypoints.size(); ++i)
+            for (auto& p : MovementLevel::Line(c.waypoints[i], c.waypoints[i + 1])) stroke.push_back(p);
+        if (stroke.empty()) stroke = c.waypoints;
+        L.Stroke(stroke);
+        EXPECT_EQ(L.creator->faults, c.told);
+        EXPECT_EQ(L.accepted.size(), c.accepted ? 1u : 0u);
+    }
+
+}
+
 TEST(MovementPathCreator, AJumpIsIgnoredForTheWholeFrame) {
     MovementLevel::Options o;
     o.scripted = true;

@@ -256,6 +256,15 @@ Buf Warning() {
     }
     return b;
 }
+// A stroke that was not taken: two short low buzzes, clearly "no" and never alarming.
+Buf Reject() {
+    Buf b;
+    for (int i = 0; i < 2; ++i) {
+        Tone(b, i * 0.12, 0.09, 150, 140, "square", 0.45f, 0.003, 1.5);
+        Tone(b, i * 0.12, 0.09, 300, 286, "tri", 0.25f, 0.003, 1.5);
+    }
+    return b;
+}
 Buf ToiletBroken() {
     Buf b = Explosion();
     Buf shards;
@@ -383,6 +392,7 @@ int main(int argc, char** argv) {
         {"stomp", Stomp},
         {"fire_bullet", FireBullet},
         {"warning", Warning},
+        {"reject", Reject, 0.6f},
         {"toilet_broken", ToiletBroken},
         {"barrier_broken", BarrierBroken},
         {"move_loop", Footsteps, 0.5f},
