@@ -88,7 +88,7 @@ int RunScript(const Options& o) {
             dump["dumpError"] = ex.what();
         }
         if (!failure.empty()) dump["error"] = failure;
-        std::printf("%s\n", dump.dump(2).c_str());
+        std::printf("%s\n", DumpJson(dump, 2).c_str());
     }
     if (!failure.empty()) std::fprintf(stderr, "inkway: %s\n", failure.c_str());
     e.NotifyQuit();
@@ -108,9 +108,18 @@ int Main(int argc, char** argv) {
         std::printf("%s", UsageText());
         return 0;
     }
-    if (!o.script.empty()) return RunScript(o);
-    if (o.demo) return RunDemo(o);
-    return RunGame(o);
+    // Whatever stops the start (a bad project file, a scene that cannot be built, a
+    // device that refuses), the player gets a message and a failing status, not an abort.
+    try {
+        if (!o.script.empty()) return RunScript(o);
+        if (o.demo) return RunDemo(o);
+        return RunGame(o);
+    } catch (const std::exception& ex) {
+        std::fprintf(stderr, "inkway: %s\n", ex.what());
+    } catch (...) {
+        std::fprintf(stderr, "inkway: stopped by an unknown error\n");
+    }
+    return 1;
 }
 
 }  // namespace ink::app

@@ -1,6 +1,7 @@
 #include "app/script_runner.h"
 
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -18,44 +19,97 @@ namespace {
 
 const std::set<std::string> kStepKinds = {"wait", "frames", "press", "stroke", "tap", "taps", "until", "screenshot"};
 
-void CheckPoint(const Json& p, size_t i) {
-    if (p.is_string()) {
-        if (!inkway::IsKnownPointName(p.get<std::string>()))
-            throw std::runtime_error("step " + std::to_string(i) + " (stroke): unknown point name \"" +
-                                     p.get<std::string>() + "\" (start, finish, player)");
-        return;
-    }
-    if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number())
-        throw std::runtime_error("step " + std::to_string(i) + " (stroke): a point is [x, z] or a name");
+// Bounds of the numbers a step may carry. Past them a run would do nothing useful
+// (1e10 frames) or nothing defined (a step of 1e-30 world units per frame).
+constexpr double kMaxSeconds = 3600;
+constexpr double kMaxFrames = 216000;  // an hour at 60 frames a second
+constexpr double kMaxTaps = 10000;
+constexpr double kMaxEvery = 600;
+constexpr double kMinStrokeStep = 0.01, kMaxStrokeStep = 100;
+constexpr double kMaxCoordinate = 10000;
+// A whole run stays under two hours of game time, whatever its steps ask for.
+constexpr double kMaxRunFrames = 432000;
+constexpr double kFramesPerSecond = 60;
+
+std::string Range(double lo, double hi) {
+    char b[80];
+    std::snprintf(b, sizeof b, "from %g to %g", lo, hi);
+    return b;
 }
 
-void CheckStep(const Json& st, size_t i) {
+double Number(const Json& j, const std::string& where, double lo, double hi, bool integer) {
+    bool ok = j.is_number() && std::isfinite(j.get<double>());
+    double v = ok ? j.get<double>() : 0;
+    if (ok && integer && v != std::trunc(v)) ok = false;
+    if (!ok || v < lo || v > hi)
+        throw std::runtime_error(where + ": expected " + (integer ? "a whole number " : "a number ") + Range(lo, hi) +
+                                 ", got " + Excerpt(j));
+    return v;
+}
+
+Vec3 CheckPoint(const Json& p, size_t i) {
+    std::string where = "step " + std::to_string(i) + " (stroke)";
+    if (p.is_string()) {
+        if (!inkway::IsKnownPointName(p.get<std::string>()))
+            throw std::runtime_error(where + ": unknown point name \"" + p.get<std::string>() + "\" (start, finish, player)");
+        return {};
+    }
+    if (!p.is_array() || p.size() != 2) throw std::runtime_error(where + ": a point is [x, z] or a name");
+    float x = float(Number(p[0], where, -kMaxCoordinate, kMaxCoordinate, false));
+    float z = float(Number(p[1], where, -kMaxCoordinate, kMaxCoordinate, false));
+    return {x, 0, z};
+}
+
+// Checks one step and answers the most frames it can run.
+double CheckStep(const Json& st, size_t i) {
     std::string where = "step " + std::to_string(i);
     if (!st.is_object() || st.empty()) throw std::runtime_error(where + ": a step is an object such as {\"wait\": 1}");
     std::string kind;
     for (auto& [k, v] : st.items())
         if (kStepKinds.count(k)) { kind = k; break; }
-    if (kind.empty()) throw std::runtime_error(where + ": unknown step " + st.dump());
+    if (kind.empty()) throw std::runtime_error(where + ": unknown step " + Excerpt(st));
     where += " (" + kind + ")";
     const Json& v = st[kind];
-    auto num = [&](const Json& j) {
-        if (!j.is_number()) throw std::runtime_error(where + ": expected a number, got " + j.dump());
-    };
-    if (kind == "wait" || kind == "frames" || kind == "taps") num(v);
-    if (kind == "taps" && st.contains("every")) num(st["every"]);
-    if ((kind == "press" || kind == "screenshot") && !v.is_string())
-        throw std::runtime_error(where + ": expected a " + (kind == "press" ? "handler name" : "file path"));
-    if (kind == "tap" && (!v.is_array() || v.size() != 2)) throw std::runtime_error(where + ": expected [vx, vy]");
+    if (kind == "wait") return std::ceil(Number(v, where, 0, kMaxSeconds, false) * kFramesPerSecond);
+    if (kind == "frames") return Number(v, where, 0, kMaxFrames, true);
+    if (kind == "taps") {
+        double n = Number(v, where, 0, kMaxTaps, true);
+        double every = st.contains("every") ? Number(st["every"], where + " every", 2, kMaxEvery, true) : 2;
+        return n * every;
+    }
+    if (kind == "press" || kind == "screenshot") {
+        if (!v.is_string())
+            throw std::runtime_error(where + ": expected a " + (kind == "press" ? "handler name" : "file path"));
+        return 2;
+    }
+    if (kind == "tap") {
+        if (!v.is_array() || v.size() != 2) throw std::runtime_error(where + ": expected [vx, vy]");
+        Number(v[0], where, 0, 1, false);
+        Number(v[1], where, 0, 1, false);
+        return 2;
+    }
     if (kind == "stroke") {
         if (!v.is_array() || v.size() < 1) throw std::runtime_error(where + ": expected a list of points");
-        for (auto& p : v) CheckPoint(p, i);
-        if (st.contains("step")) num(st["step"]);
+        double step = st.contains("step") ? Number(st["step"], where + " step", kMinStrokeStep, kMaxStrokeStep, false) : 0.25;
+        // Named points are not known yet; count each leg to one as a leg across the map.
+        double frames = 2;
+        Vec3 prev;
+        for (size_t k = 0; k < v.size(); ++k) {
+            Vec3 p = CheckPoint(v[k], i);
+            bool named = v[k].is_string() || (k > 0 && v[k - 1].is_string());
+            double len = named ? 2 * kMaxCoordinate : double((p - prev).Magnitude());
+            if (k > 0) frames += std::max(1.0, std::ceil(len / step));
+            prev = p;
+        }
+        return frames;
     }
     if (kind == "until") {
         if (!v.is_string() || !inkway::IsKnownCondition(v.get<std::string>()))
-            throw std::runtime_error(where + ": unknown condition " + v.dump());
-        if (st.contains("timeout")) num(st["timeout"]);
+            throw std::runtime_error(where + ": unknown condition " + Excerpt(v));
+        double timeout = st.contains("timeout") ? Number(st["timeout"], where + " timeout", 0, kMaxSeconds, false) : 30;
+        return std::ceil(timeout * kFramesPerSecond) + 1;
     }
+    return 0;
 }
 
 }  // namespace
@@ -67,8 +121,8 @@ Script LoadScript(const std::string& path) {
     ss << in.rdbuf();
     Json j;
     try {
-        j = Json::parse(ss.str());
-    } catch (const nlohmann::json::parse_error& pe) {
+        j = ParseJson(ss.str());
+    } catch (const JsonError& pe) {
         throw std::runtime_error(path + ": not valid JSON: " + pe.what());
     }
     if (!j.is_object()) throw std::runtime_error(path + ": a script is a JSON object");
@@ -79,12 +133,15 @@ Script LoadScript(const std::string& path) {
     try {
         if (j.contains("record")) s.record = j["record"];
         if (j.contains("settings")) s.settings = j["settings"];
-        if (j.contains("seed")) { s.seed = j["seed"].get<unsigned>(); s.seeded = true; }
+        if (j.contains("seed")) {
+            s.seed = unsigned(Number(j["seed"], "seed", 0, 4294967295.0, true));
+            s.seeded = true;
+        }
         if (j.contains("network")) s.network = j["network"].get<std::string>();
         if (j.contains("probe")) s.probe = j["probe"].get<std::string>();
         if (j.contains("loading")) s.loading = j["loading"].get<bool>();
         if (j.contains("steps")) s.steps = j["steps"];
-    } catch (const nlohmann::json::exception& ex) {
+    } catch (const std::exception& ex) {
         throw std::runtime_error(path + ": " + ex.what());
     }
     if (!s.record.is_null() && !s.record.is_object()) throw std::runtime_error(path + ": \"record\" must be an object");
@@ -92,12 +149,16 @@ Script LoadScript(const std::string& path) {
     if (!s.network.empty() && s.network != "reachable" && s.network != "unreachable")
         throw std::runtime_error(path + ": \"network\" is reachable or unreachable");
     if (!s.steps.is_array()) throw std::runtime_error(path + ": \"steps\" must be a list");
+    double frames = 0;
     for (size_t i = 0; i < s.steps.size(); ++i) {
         try {
-            CheckStep(s.steps[i], i);
+            frames += CheckStep(s.steps[i], i);
         } catch (const std::runtime_error& e) {
             throw std::runtime_error(path + ": " + e.what());
         }
+        if (frames > kMaxRunFrames)
+            throw std::runtime_error(path + ": step " + std::to_string(i) + ": the run would pass its limit of " +
+                                     std::to_string(long(kMaxRunFrames)) + " frames (two hours of play)");
     }
     return s;
 }
@@ -225,14 +286,14 @@ bool ScriptRunner::RunStep(const Json& st, size_t index) {
         error_ = "\"" + name + "\" did not happen within " + std::to_string(timeout) + " s";
         return false;
     }
-    error_ = "unknown step " + st.dump();
+    error_ = "unknown step " + Excerpt(st);
     return false;
 }
 
 bool ScriptRunner::Run() {
     for (size_t i = 0; i < s_.steps.size(); ++i) {
         if (!RunStep(s_.steps[i], i)) {
-            error_ = "step " + std::to_string(i) + " " + s_.steps[i].dump() + ": " + error_;
+            error_ = "step " + std::to_string(i) + " " + Excerpt(s_.steps[i]) + ": " + error_;
             return false;
         }
     }

@@ -82,7 +82,7 @@ int RunDemo(const Options& o) {
     probe.log.SetEcho(false);
     Json am;
     try {
-        am = Json::parse(probe.assets.ReadText("config/asset_manager.json"));
+        am = ParseJson(probe.assets.ReadText("config/asset_manager.json"));
     } catch (const std::exception& ex) {
         std::fprintf(stderr, "demo: %s\n", ex.what());
         return 1;
@@ -95,7 +95,7 @@ int RunDemo(const Options& o) {
         Script s;
         Json stroke;
         try {
-            stroke = Json::parse(probe.assets.ReadText(solution));
+            stroke = ParseJson(probe.assets.ReadText(solution));
         } catch (const std::exception& ex) {
             std::printf("map %zu %-20s no reference stroke (%s)\n", i + 1, map.c_str(), ex.what());
             ++failures;

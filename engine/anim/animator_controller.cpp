@@ -35,7 +35,7 @@ struct Reader {
         throw ContentError(file + ": " + where + ": " + msg);
     }
     void Known(const Json& j, const std::string& where, std::initializer_list<const char*> keys) const {
-        if (!j.is_object()) Bad(where, "expected an object, got " + j.dump());
+        if (!j.is_object()) Bad(where, "expected an object, got " + Excerpt(j));
         for (auto& [k, v] : j.items()) {
             bool ok = false;
             for (auto* n : keys) ok = ok || k == n;
@@ -48,7 +48,7 @@ struct Reader {
     }
     float Num(const Json& j, const char* key, float def, const std::string& where) const {
         if (!j.contains(key)) return def;
-        if (!j[key].is_number()) Bad(where + "." + key, "expected a number, got " + j[key].dump());
+        if (!j[key].is_number()) Bad(where + "." + key, "expected a number, got " + Excerpt(j[key]));
         return j[key].get<float>();
     }
     bool Bool(const Json& j, const char* key, bool def, const std::string& where) const {
@@ -108,7 +108,7 @@ std::shared_ptr<AnimatorController> AnimatorController::Parse(Engine& e, const s
     Reader r{e, file};
     Json j;
     try {
-        j = Json::parse(text);
+        j = ParseJson(text);
     } catch (const nlohmann::json::exception& ex) {
         r.Bad("controller", std::string("not valid JSON: ") + ex.what());
     }

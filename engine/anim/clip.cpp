@@ -38,7 +38,7 @@ auto SampleKeys(const std::vector<Keyframe>& keys, Interpolation interp, float t
 
 Vec3 ReadVec3(const Json& j, const std::string& file, const std::string& where) {
     if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() || !j[2].is_number())
-        Bad(file, where, "expected [x, y, z], got " + j.dump());
+        Bad(file, where, "expected [x, y, z], got " + Excerpt(j));
     return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
 }
 
@@ -55,7 +55,7 @@ Quat ClipCurve::SampleRot(float t) const {
 std::shared_ptr<AnimationClip> AnimationClip::Parse(const std::string& file, const std::string& text) {
     Json j;
     try {
-        j = Json::parse(text);
+        j = ParseJson(text);
     } catch (const nlohmann::json::exception& ex) {
         Bad(file, "clip", std::string("not valid JSON: ") + ex.what());
     }

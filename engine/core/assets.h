@@ -19,7 +19,11 @@ public:
 
     void SetRoot(std::filesystem::path root) { root_ = std::move(root); }
     const std::filesystem::path& root() const { return root_; }
-    std::filesystem::path Resolve(const std::string& rel) const { return root_ / rel; }
+    // A path under the root. Content names files relative to the assets folder; an
+    // absolute path or one that climbs out of it ("../../etc/passwd") throws ContentError.
+    std::filesystem::path Resolve(const std::string& rel) const;
+    // True when `full` (a path on disk) lies inside the assets folder.
+    bool Contains(const std::filesystem::path& full) const;
     // Reads a whole file under the root; throws ContentError naming it when missing.
     std::string ReadText(const std::string& rel) const;
     bool Exists(const std::string& rel) const;

@@ -38,8 +38,8 @@ void Engine::LoadProjectSettings() {
     if (!assets.Exists("project.json")) return;
     Json j;
     try {
-        j = Json::parse(assets.ReadText("project.json"));
-    } catch (const nlohmann::json::exception& ex) {
+        j = ParseJson(assets.ReadText("project.json"));
+    } catch (const std::exception& ex) {
         throw ContentError(assets.Resolve("project.json").string() + ": not valid JSON: " + ex.what());
     }
     if (j.contains("layers")) {

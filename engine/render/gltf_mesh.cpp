@@ -1,6 +1,8 @@
 // glTF import through tinygltf. Images inside glTF files are not decoded here:
 // materials come from our own material files.
+#include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 
 #include "engine/render/mesh.h"
@@ -93,12 +95,33 @@ Mat4 Mirror(const Mat4& m) {
     return r;
 }
 
+// Buffer files are read only from inside the allowed folder: a uri such as
+// "../../../etc/passwd" is refused rather than followed.
+struct Confined {
+    std::filesystem::path root;
+};
+
+bool ConfinedRead(std::vector<unsigned char>* out, std::string* err, const std::string& path, void* user) {
+    auto* c = static_cast<Confined*>(user);
+    if (!c->root.empty()) {
+        std::filesystem::path rel = std::filesystem::path(path).lexically_normal().lexically_relative(c->root);
+        if (rel.empty() || *rel.begin() == ".." || rel.is_absolute()) {
+            if (err) *err += "buffer \"" + path + "\" lies outside the assets folder";
+            return false;
+        }
+    }
+    return tinygltf::ReadWholeFile(out, err, path, nullptr);
+}
+
 }  // namespace
 
-std::shared_ptr<Mesh> LoadGltfMesh(const std::string& fullPath, const std::string& displayName) {
+std::shared_ptr<Mesh> LoadGltfMesh(const std::string& fullPath, const std::string& displayName,
+                                   const std::string& allowedRoot) {
     const std::string& file = displayName.empty() ? fullPath : displayName;
     tinygltf::TinyGLTF loader;
     loader.SetImageLoader(SkipImage, nullptr);
+    Confined confined{allowedRoot.empty() ? std::filesystem::path() : std::filesystem::path(allowedRoot).lexically_normal()};
+    loader.SetFsCallbacks({&tinygltf::FileExists, &tinygltf::ExpandFilePath, &ConfinedRead, &tinygltf::WriteWholeFile, &confined});
     tinygltf::Model model;
     std::string err, warn;
     bool binary = fullPath.size() > 4 && fullPath.substr(fullPath.size() - 4) == ".glb";
@@ -144,7 +167,13 @@ std::shared_ptr<Mesh> LoadGltfMesh(const std::string& fullPath, const std::strin
             if (J.size() == n * 4 && W.size() == n * 4) {
                 anySkin = true;
                 for (int k = 0; k < 4; ++k) {
-                    sw.bone[size_t(k)] = int(J[i * 4 + size_t(k)]);
+                    // Joint numbers index the skin's joint list; a value past it (or a
+                    // float that is not a whole number) would index bones that do not exist.
+                    float jv = J[i * 4 + size_t(k)];
+                    if (!(jv >= 0 && jv < float(skin->joints.size()) && jv == std::trunc(jv)))
+                        throw ContentError(file + ": vertex " + std::to_string(i) + " names joint " + std::to_string(jv) +
+                                           ", the skin has " + std::to_string(skin->joints.size()));
+                    sw.bone[size_t(k)] = int(jv);
                     sw.weight[size_t(k)] = W[i * 4 + size_t(k)];
                 }
             }
@@ -152,8 +181,14 @@ std::shared_ptr<Mesh> LoadGltfMesh(const std::string& fullPath, const std::strin
         }
         std::vector<int> idx;
         if (prim.indices >= 0) {
+            if (size_t(prim.indices) >= model.accessors.size())
+                throw ContentError(file + ": triangle indices name a missing accessor " + std::to_string(prim.indices));
             auto I = ReadFloats(model, prim.indices, 1, file);
             // Out-of-range indices become -1 before the cast, which has no defined answer past int.
+            // Index accessors hold whole numbers; a float accessor there is refused.
+            const auto& acc = model.accessors[size_t(prim.indices)];
+            if (acc.componentType == TINYGLTF_COMPONENT_TYPE_FLOAT)
+                throw ContentError(file + ": accessor " + std::to_string(prim.indices) + " gives float triangle indices");
             for (float f : I) idx.push_back(f >= 0 && f < float(n) ? int(f) : -1);
         } else {
             for (size_t i = 0; i < n; ++i) idx.push_back(int(i));

@@ -88,7 +88,9 @@ private:
 
 // glTF 2.0 (.gltf or .glb): every mesh primitive of the file merged into one mesh in
 // the file's space (node transforms applied), with skin weights, bind poses and joint
-// names when the first skin is present. Throws ContentError naming the file.
-std::shared_ptr<Mesh> LoadGltfMesh(const std::string& fullPath, const std::string& displayName);
+// names when the first skin is present. Throws ContentError naming the file. Buffers
+// the file names must lie inside `allowedRoot` (the assets folder) when it is given.
+std::shared_ptr<Mesh> LoadGltfMesh(const std::string& fullPath, const std::string& displayName,
+                                   const std::string& allowedRoot = "");
 
 }  // namespace ink

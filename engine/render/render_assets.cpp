@@ -28,14 +28,14 @@ void RegisterRenderAssets(Engine& e) {
             throw ContentError("\"" + path + "\" is neither a primitive mesh (" + names + ") nor a .gltf/.glb file");
         }
         if (!en.assets.Exists(path)) throw ContentError(en.assets.Resolve(path).string() + ": model file not found");
-        return LoadGltfMesh(en.assets.Resolve(path).string(), path);
+        return LoadGltfMesh(en.assets.Resolve(path).string(), path, en.assets.root().string());
     });
     e.assets.RegisterLoader<Material>([](Engine& en, const std::string& path) {
         if (!en.assets.Exists(path)) throw ContentError(en.assets.Resolve(path).string() + ": material file not found");
         Json j;
         std::string file = en.assets.Resolve(path).string();
         try {
-            j = Json::parse(en.assets.ReadText(path));
+            j = ParseJson(en.assets.ReadText(path));
         } catch (const nlohmann::json::exception& ex) {
             throw ContentError(file + ": not valid JSON: " + ex.what());
         }

@@ -14,8 +14,8 @@ void RegisterRecordLoader(Engine& engine) {
     engine.assets.RegisterLoader<T>([](Engine& e, const std::string& path) {
         Json j;
         try {
-            j = Json::parse(e.assets.ReadText(path));
-        } catch (const nlohmann::json::parse_error& pe) {
+            j = ParseJson(e.assets.ReadText(path));
+        } catch (const JsonError& pe) {
             throw ContentError(path + ": not valid JSON: " + pe.what());
         }
         auto rec = std::make_shared<T>();

@@ -1,11 +1,20 @@
 #include "engine/scene/reflect.h"
 
 #include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <limits>
 
 namespace ink {
 
 void ExpectType(const Json& j, bool ok, const char* what) {
-    if (!ok) throw FieldError("", std::string("expected ") + what + ", got " + j.dump());
+    if (!ok) throw FieldError("", std::string("expected ") + what + ", got " + Excerpt(j));
+}
+
+void IntegerOutOfRange(const Json& j, double lo, double hi) {
+    char range[96];
+    std::snprintf(range, sizeof range, "an integer from %.0f to %.0f", lo, hi);
+    throw FieldError("", std::string("expected ") + range + ", got " + Excerpt(j));
 }
 
 std::vector<std::string> SplitEnumNames(const char* list) {
@@ -29,7 +38,7 @@ std::vector<std::string> SplitEnumNames(const char* list) {
 }
 
 void ReadFields(const TypeInfo& type, void* self, const Json& j, ReadCtx& ctx, bool allowUnknown) {
-    if (!j.is_object()) throw FieldError("", "expected an object of fields, got " + j.dump());
+    if (!j.is_object()) throw FieldError("", "expected an object of fields, got " + Excerpt(j));
     for (auto& [key, value] : j.items()) {
         const FieldInfo* f = type.Field(key);
         if (!f) {
@@ -50,7 +59,9 @@ namespace {
 void ReadFloats(const Json& j, float* out, size_t n, size_t nMin, const char* what) {
     ExpectType(j, j.is_array() && j.size() >= nMin && j.size() <= n, what);
     for (size_t i = 0; i < j.size(); ++i) {
-        ExpectType(j[i], j[i].is_number(), what);
+        ExpectType(j[i], j[i].is_number() && std::isfinite(j[i].get<double>()) &&
+                             std::fabs(j[i].get<double>()) <= double(std::numeric_limits<float>::max()),
+                   what);
         out[i] = j[i].get<float>();
     }
 }
@@ -89,11 +100,11 @@ void Codec<Color>::Read(const Json& j, Color& v, ReadCtx&) {
     if (j.is_string()) {
         std::string s = j.get<std::string>();
         if (!s.empty() && s[0] == '#') s.erase(0, 1);
-        if (s.size() != 6 && s.size() != 8) throw FieldError("", "expected a colour \"#rrggbb\" or \"#rrggbbaa\", got " + j.dump());
+        if (s.size() != 6 && s.size() != 8) throw FieldError("", "expected a colour \"#rrggbb\" or \"#rrggbbaa\", got " + Excerpt(j));
         float c[4] = {1, 1, 1, 1};
         for (size_t i = 0; i < s.size() / 2; ++i) {
             int hi = Hex(s[i * 2]), lo = Hex(s[i * 2 + 1]);
-            if (hi < 0 || lo < 0) throw FieldError("", "bad hex colour " + j.dump());
+            if (hi < 0 || lo < 0) throw FieldError("", "bad hex colour " + Excerpt(j));
             c[i] = float(hi * 16 + lo) / 255.0f;
         }
         v = {c[0], c[1], c[2], c[3]};

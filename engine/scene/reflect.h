@@ -8,7 +8,10 @@
 //       t.method("FindTargetsWithDelay", &Guard::FindTargetsWithDelay);
 //   }
 #pragma once
+#include <cmath>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -194,6 +197,7 @@ void FromJson(const Json& j, T& rec) {
 // ---- codecs ---------------------------------------------------------------
 
 void ExpectType(const Json& j, bool ok, const char* what);
+[[noreturn]] void IntegerOutOfRange(const Json& j, double lo, double hi);
 
 template <>
 struct Codec<bool> {
@@ -203,14 +207,37 @@ struct Codec<bool> {
 template <class T>
 struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
     static void Read(const Json& j, T& v, ReadCtx&) {
-        ExpectType(j, j.is_number_integer() || (j.is_number_float() && j.get<double>() == double(int64_t(j.get<double>()))), "an integer");
-        v = T(j.get<int64_t>());
+        // Checked before any cast: a stored 2147483648 must not come back as -2147483648.
+        using L = std::numeric_limits<T>;
+        bool ok = false;
+        if (j.is_number_unsigned()) {
+            ok = j.get<uint64_t>() <= uint64_t(L::max());
+            if (ok) v = T(j.get<uint64_t>());
+        } else if (j.is_number_integer()) {
+            int64_t i = j.get<int64_t>();
+            if constexpr (L::is_signed) ok = i >= int64_t(L::min()) && i <= int64_t(L::max());
+            else ok = i >= 0 && uint64_t(i) <= uint64_t(L::max());
+            if (ok) v = T(i);
+        } else if (j.is_number_float()) {
+            double d = j.get<double>();
+            // 2^digits is the first value past the type; comparing in double is exact there.
+            double top = std::ldexp(1.0, L::digits);
+            ok = std::isfinite(d) && d == std::trunc(d) && d < top && d >= (L::is_signed ? -top : 0.0);
+            if (ok) v = T(d);
+        }
+        if (!ok) IntegerOutOfRange(j, double(L::min()), double(L::max()));
     }
     static Json Write(const T& v, WriteCtx&) { return v; }
 };
 template <class T>
 struct Codec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
-    static void Read(const Json& j, T& v, ReadCtx&) { ExpectType(j, j.is_number(), "a number"); v = j.get<T>(); }
+    static void Read(const Json& j, T& v, ReadCtx&) {
+        ExpectType(j, j.is_number(), "a number");
+        double d = j.get<double>();
+        // 1e300 would become infinity as a float and pass every later comparison.
+        ExpectType(j, std::isfinite(d) && std::fabs(d) <= double(std::numeric_limits<T>::max()), "a finite number");
+        v = T(d);
+    }
     static Json Write(const T& v, WriteCtx&) { return v; }
 };
 template <>

@@ -204,8 +204,8 @@ void RegisterTemplateLoader(Engine& eng) {
         std::string text = e.assets.ReadText(path);
         Json j;
         try {
-            j = Json::parse(text);
-        } catch (const nlohmann::json::parse_error& pe) {
+            j = ParseJson(text);
+        } catch (const JsonError& pe) {
             throw ContentError(path + ": not valid JSON: " + pe.what());
         }
         if (!j.is_object() || !j.contains("object")) throw ContentError(path + ": a template needs an \"object\"");
@@ -323,8 +323,8 @@ std::vector<Object*> BuildScene(Engine& e, const std::string& file, int sceneId)
     std::string text = e.assets.ReadText(file);
     Json j;
     try {
-        j = Json::parse(text);
-    } catch (const nlohmann::json::parse_error& pe) {
+        j = ParseJson(text);
+    } catch (const JsonError& pe) {
         throw ContentError(file + ": not valid JSON: " + pe.what());
     }
     if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array())

@@ -157,7 +157,7 @@ std::shared_ptr<Font> LoadFont(Engine& e, const std::string& nameOrPath) {
         if (!e.assets.Exists(cfg)) throw ContentError(e.assets.Resolve(cfg).string() + ": font list not found");
         Json j;
         try {
-            j = Json::parse(e.assets.ReadText(cfg));
+            j = ParseJson(e.assets.ReadText(cfg));
         } catch (const nlohmann::json::exception& ex) {
             throw ContentError(e.assets.Resolve(cfg).string() + ": not valid JSON: " + ex.what());
         }

@@ -18,7 +18,7 @@ std::shared_ptr<SpriteSheet> SpriteSheet::Load(Engine& e, const std::string& pat
         std::string file = en.assets.Resolve(p).string();
         Json j;
         try {
-            j = Json::parse(en.assets.ReadText(p));
+            j = ParseJson(en.assets.ReadText(p));
         } catch (const nlohmann::json::exception& ex) {
             throw ContentError(file + ": not valid JSON: " + ex.what());
         }

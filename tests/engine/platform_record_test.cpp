@@ -77,6 +77,41 @@ TEST(JsonRecord, RoundTripKeepsDefaultsForMissingKeysAndIgnoresUnknownOnes) {
     EXPECT_TRUE(in.isPlaying);
 }
 
+TEST(JsonRecord, IntegersAtTheEdgesOfTheirTypeReadExactly) {
+    Save s;
+    ink::FromJson(ink::Json::parse(R"({"Gold":2147483647,"CurrentLevel":-2147483648})"), s);
+    EXPECT_EQ(s.Gold, 2147483647);
+    EXPECT_EQ(s.CurrentLevel, -2147483647 - 1);
+    ink::FromJson(ink::Json::parse(R"({"Gold":2147483647.0})"), s);
+    EXPECT_EQ(s.Gold, 2147483647);
+}
+
+TEST(JsonText, NumbersOutOfRangeAndDeepNestingAreJsonErrors) {
+    for (const char* text : {"{\"Gold\": 1e400}", "[-1e999]", "{\"a\": "}) {
+        SCOPED_TRACE(text);
+        EXPECT_THROW(ink::ParseJson(text), ink::JsonError);
+    }
+    std::string deep(5000, '[');
+    try {
+        ink::ParseJson(deep + std::string(5000, ']'));
+        ADD_FAILURE() << "no error";
+    } catch (const ink::JsonError& e) {
+        EXPECT_NE(std::string(e.what()).find("nested deeper than 256"), std::string::npos) << e.what();
+    }
+    // Brackets inside strings are text, not nesting.
+    EXPECT_NO_THROW(ink::ParseJson("{\"s\": \"" + std::string(5000, '[') + "\"}"));
+    EXPECT_NO_THROW(ink::ParseJson(std::string(256, '[') + std::string(256, ']')));
+}
+
+TEST(JsonText, ExcerptsAreShortAndDumpsSurviveBytesThatAreNotUtf8) {
+    ink::Json big = std::string(1 << 20, 'x');
+    EXPECT_LT(ink::Excerpt(big).size(), 160u);
+    ink::Json bad = std::string("caf\xC3 \xFF");
+    EXPECT_THROW((void)bad.dump(), ink::Json::exception);
+    EXPECT_NO_THROW((void)ink::DumpJson(bad));
+    EXPECT_NO_THROW((void)ink::Excerpt(bad));
+}
+
 TEST(JsonRecord, WrongTypeIsReportedWithTheFieldPath) {
     struct Case { const char* json; const char* field; const char* expected; };
     const Case cases[] = {
@@ -87,6 +122,13 @@ TEST(JsonRecord, WrongTypeIsReportedWithTheFieldPath) {
         {R"({"UnlockedSkinIds":[1,"two"]})", "UnlockedSkinIds.[1]", "an integer"},
         {R"({"gift":{"quantity":true}})", "gift.quantity", "an integer"},
         {R"({"history":[{"id":[]}]})", "history.[0].id", "an integer"},
+        // Out of range is refused before any cast, never wrapped round.
+        {R"({"Gold":2147483648})", "Gold", "from -2147483648 to 2147483647"},
+        {R"({"Gold":-2147483649})", "Gold", "from -2147483648 to 2147483647"},
+        {R"({"Gold":9223372036854775807})", "Gold", "an integer from"},
+        {R"({"Gold":18446744073709551615})", "Gold", "an integer from"},
+        {R"({"Gold":1e10})", "Gold", "an integer from"},
+        {R"({"ratio":1e300})", "ratio", "a finite number"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);

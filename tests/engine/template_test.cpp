@@ -105,6 +105,11 @@ TEST_F(Templates, AuthoringErrorsNameFileObjectAndField) {
         {R"({"object": {"name": "G", "layer": "Nowhere"}})", {"\"layer\"", "Nowhere"}},
         {R"({"object": {"name": "G", "colour": 1}})", {"\"colour\"", "unknown key"}},
         {R"({"object": )", {"bad.json", "not valid JSON"}},
+        {R"({"object": {"name": "G", "components": [{"type": "Holder", "speed": 1e400}]}})", {"bad.json", "out of range"}},
+        {R"({"object": {"name": "G", "components": [{"type": "Holder", "speed": 1e300}]}})", {"\"speed\"", "finite"}},
+        {R"({"object": {"name": "G", "position": [0, 1e39, 0]}})", {"\"G\"", "transform"}},
+        {R"({"object": {"name": "G", "children": [{"template": "../../../etc/passwd"}]}})", {"\"template\"", "leaves the assets folder"}},
+        {R"({"object": {"name": "G", "children": [{"template": "/etc/passwd"}]}})", {"\"template\"", "leaves the assets folder"}},
     };
     for (const Case& c : cases) {
         files.Write("templates/bad.json", c.text);
@@ -115,6 +120,24 @@ TEST_F(Templates, AuthoringErrorsNameFileObjectAndField) {
         for (auto* m : c.mentions) EXPECT_NE(err.find(m), std::string::npos) << "'" << m << "' missing in: " << err;
         EXPECT_EQ(e->objectCount(), objectsBefore) << "nothing is left half-built: " << c.text;
     }
+}
+
+// A file nested many thousands deep, or a huge value of the wrong type, is refused with
+// a short message instead of overflowing the stack or filling the log.
+TEST_F(Templates, DeepNestingAndHugeValuesGiveShortErrors) {
+    std::string deep = R"({"object": )";
+    for (int i = 0; i < 100000; ++i) deep += R"({"name": "N", "children": [)";
+    files.Write("templates/deep.json", deep);
+    std::string err = ErrorOf("templates/deep.json");
+    EXPECT_NE(err.find("deep.json"), std::string::npos) << err;
+    EXPECT_NE(err.find("nested deeper"), std::string::npos) << err;
+
+    std::string huge = R"({"object": {"name": "G", "components": [{"type": "Holder", "speed": ")" +
+                       std::string(10 << 20, 'x') + R"("}]}})";
+    files.Write("templates/huge.json", huge);
+    err = ErrorOf("templates/huge.json");
+    EXPECT_NE(err.find("\"speed\""), std::string::npos) << err.substr(0, 300);
+    EXPECT_LT(err.size(), 400u);
 }
 
 TEST_F(Templates, NestedTemplatesAndScenesWithOverrides) {
