@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <stdexcept>
 
 #include "engine/core/engine.h"
 #include "engine/scene/content_error.h"
@@ -38,7 +39,7 @@ PlatformConfig ResolvePlatformConfig(const Engine& e, PlatformConfig cfg) {
             const Json& v = e.project[key];
             if (!v.is_string())
                 throw ContentError(e.assets.Resolve("project.json").string() + ": field \"" + key +
-                                   "\": expected a string, got " + v.dump());
+                                   "\": expected a string, got " + Excerpt(v));
             slot = v.get<std::string>();
         }
         if (slot.empty()) slot = def;
@@ -57,6 +58,9 @@ Platform::Platform(Engine& e, const PlatformConfig& cfg)
         cfg_.dataDir = ".";
     }
     settings_.Open(cfg_.dataDir);
+    if (settings_.inUseElsewhere())
+        throw std::runtime_error("the data folder " + cfg_.dataDir +
+                                 " is in use by another running Inkway; close it first (or pass another --data-dir)");
 }
 
 Platform::~Platform() { settings_.Close(); }

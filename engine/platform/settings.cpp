@@ -1,12 +1,16 @@
 #include "engine/platform/settings.h"
 
 #include <SDL.h>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <thread>
 
 #include "engine/core/log.h"
 
@@ -26,13 +30,6 @@ struct Settings::Db {
         if (db) sqlite3_close_v2(db);
     }
     std::string Error() const { return db ? sqlite3_errmsg(db) : "out of memory"; }
-    bool Exec(const char* sql, std::string& error) {
-        char* msg = nullptr;
-        if (sqlite3_exec(db, sql, nullptr, nullptr, &msg) == SQLITE_OK) return true;
-        error = msg ? msg : Error();
-        sqlite3_free(msg);
-        return false;
-    }
 };
 
 namespace {
@@ -68,59 +65,97 @@ Settings::~Settings() { Close(); }
 bool Settings::isOpen() const { return db_ != nullptr; }
 
 void Settings::Close() {
-    if (!db_) return;
-    Flush();
+    if (db_) Flush();
     db_.reset();
+    ReleaseFolderLock();
 }
 
-bool Settings::OpenFile(const std::string& file, std::string& error) {
+Settings::OpenResult Settings::OpenFile(const std::string& file, Access access, std::string& error) {
     auto d = std::make_unique<Db>();
-    int rc = sqlite3_open_v2(file.c_str(), &d->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
-    if (rc != SQLITE_OK) {
+    bool readOnly = access != Access::ReadWrite;
+    int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI;
+    // A read-only folder cannot hold the journal's shared-memory file; immutable reads
+    // the committed database as it stands (only tried when nobody holds it locked).
+    std::string name = file;
+    if (access == Access::Immutable) name = "file:" + file + "?immutable=1";
+    auto fail = [&](int rc) {
+        lastRc_ = rc;
         error = d->Error();
-        return false;
-    }
-    sqlite3_busy_timeout(d->db, 2000);
+        return IsDamage(rc) ? OpenResult::Damaged : OpenResult::Failed;
+    };
+    int rc = sqlite3_open_v2(name.c_str(), &d->db, flags, nullptr);
+    if (rc != SQLITE_OK) return fail(rc);
+    // Short while opening, so that a locked file costs the start a second, not many.
+    sqlite3_busy_timeout(d->db, 400);
     // sqlite only looks at the file when first asked; the integrity check makes a
     // damaged file show itself now rather than in the middle of play.
     // WAL with synchronous=NORMAL: each commit is atomic and survives the app being
     // killed; after a power loss the newest commits may be missing but the file is
     // never torn. FULL would add an fsync per write (milliseconds on phones' flash).
-    const char* setup =
-        "PRAGMA journal_mode=WAL;"
-        "PRAGMA synchronous=NORMAL;"
-        "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value NOT NULL);";
-    if (!d->Exec(setup, error)) return false;
-    sqlite3_stmt* check = nullptr;
-    if (sqlite3_prepare_v2(d->db, "PRAGMA quick_check", -1, &check, nullptr) != SQLITE_OK) {
-        error = d->Error();
-        return false;
+    if (!readOnly) {
+        const char* setup =
+            "PRAGMA journal_mode=WAL;"
+            "PRAGMA synchronous=NORMAL;"
+            "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value NOT NULL);";
+        char* msg = nullptr;
+        rc = sqlite3_exec(d->db, setup, nullptr, nullptr, &msg);
+        if (rc != SQLITE_OK) {
+            lastRc_ = rc;
+            error = msg ? msg : d->Error();
+            sqlite3_free(msg);
+            return IsDamage(rc) ? OpenResult::Damaged : OpenResult::Failed;
+        }
     }
+    sqlite3_stmt* check = nullptr;
+    rc = sqlite3_prepare_v2(d->db, "PRAGMA quick_check", -1, &check, nullptr);
+    if (rc != SQLITE_OK) return fail(rc);
     std::string verdict;
     while ((rc = sqlite3_step(check)) == SQLITE_ROW) {
         const char* row = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
         if (verdict.empty() && row) verdict = row;
     }
     sqlite3_finalize(check);
-    if (rc != SQLITE_DONE) {
-        error = d->Error();
-        return false;
-    }
+    if (rc != SQLITE_DONE) return fail(rc);
     if (verdict != "ok") {
         error = "integrity check: " + verdict;
-        return false;
+        return OpenResult::Damaged;
     }
     auto prep = [&](const char* sql, sqlite3_stmt** out) {
-        if (sqlite3_prepare_v3(d->db, sql, -1, SQLITE_PREPARE_PERSISTENT, out, nullptr) == SQLITE_OK) return true;
-        error = d->Error();
-        return false;
+        rc = sqlite3_prepare_v3(d->db, sql, -1, SQLITE_PREPARE_PERSISTENT, out, nullptr);
+        return rc == SQLITE_OK;
     };
-    if (!prep("SELECT value FROM prefs WHERE key = ?1", &d->get) ||
-        !prep("INSERT INTO prefs(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value", &d->set) ||
-        !prep("DELETE FROM prefs WHERE key = ?1", &d->del))
-        return false;
+    if (!prep("SELECT value FROM prefs WHERE key = ?1", &d->get)) return fail(rc);
+    if (!readOnly && (!prep("INSERT INTO prefs(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value", &d->set) ||
+                      !prep("DELETE FROM prefs WHERE key = ?1", &d->del)))
+        return fail(rc);
+    // sqlite quietly opens a write-protected file read-only; that is not a store we
+    // can save progress in.
+    if (!readOnly && sqlite3_db_readonly(d->db, "main") == 1) {
+        lastRc_ = SQLITE_READONLY;
+        error = "the file is write-protected";
+        return OpenResult::Failed;
+    }
+    sqlite3_busy_timeout(d->db, 2000);
     db_ = std::move(d);
-    return true;
+    return OpenResult::Ok;
+}
+
+bool Settings::TakeFolderLock() {
+    // An advisory lock beside the database, held for the whole run: two games writing
+    // one record would each overwrite the other's progress.
+    std::string lockPath = (fs::path(dir_) / "prefs.lock").string();
+    lockFd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (lockFd_ < 0) return true;  // a folder we cannot write to: the read-only path says so
+    if (::flock(lockFd_, LOCK_EX | LOCK_NB) == 0) return true;
+    ::close(lockFd_);
+    lockFd_ = -1;
+    return false;
+}
+
+void Settings::ReleaseFolderLock() {
+    if (lockFd_ < 0) return;
+    ::close(lockFd_);  // closing drops the lock
+    lockFd_ = -1;
 }
 
 bool Settings::MoveAside(const std::string& why) {
@@ -148,28 +183,70 @@ bool Settings::MoveAside(const std::string& why) {
 bool Settings::Recover(const std::string& why) {
     db_.reset();
     std::string error;
-    if (MoveAside(why) && OpenFile(path_, error)) return true;
+    if (MoveAside(why) && OpenFile(path_, Access::ReadWrite, error) == OpenResult::Ok) return true;
     if (!error.empty()) log_.Error("settings: could not make a fresh " + path_ + ": " + error);
+    InMemory();
+    return false;
+}
+
+void Settings::InMemory() {
     // Keep the player going: this run's settings live in memory only.
+    db_.reset();
     inMemory_ = true;
     std::string memError;
-    if (!OpenFile(":memory:", memError)) log_.Error("settings: no store at all: " + memError);
+    if (OpenFile(":memory:", Access::ReadWrite, memError) != OpenResult::Ok) log_.Error("settings: no store at all: " + memError);
     log_.Error("settings: values are kept in memory for this run only");
-    return false;
 }
 
 bool Settings::Open(const std::string& dataDir) {
     Close();
-    inMemory_ = false;
+    inMemory_ = readOnly_ = inUseElsewhere_ = false;
     movedAside_.clear();
     dir_ = dataDir.empty() ? "." : dataDir;
     std::error_code ec;
     fs::create_directories(dir_, ec);
     if (ec) log_.Warn("settings: could not create the data folder " + dir_ + ": " + ec.message());
     path_ = (fs::path(dir_) / kFileName).string();
+    if (!TakeFolderLock()) {
+        inUseElsewhere_ = true;
+        log_.Error("settings: " + dir_ + " is in use by another running Inkway");
+        return false;
+    }
+    // Something other than a file where the database belongs is damage, not a lock.
+    auto st = fs::symlink_status(path_, ec);
+    if (fs::exists(st) && !fs::is_regular_file(st)) return Recover("not a file");
     std::string error;
-    if (OpenFile(path_, error)) return true;
-    return Recover(error);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (attempt) std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        db_.reset();
+        switch (OpenFile(path_, Access::ReadWrite, error)) {
+            case OpenResult::Ok: return true;
+            case OpenResult::Damaged: return Recover(error);
+            case OpenResult::Failed: break;  // locked, disk full, I/O: maybe passing
+        }
+    }
+    // The player's file stays where it is; read what it holds if that much works.
+    db_.reset();
+    std::string readError;
+    bool readable = false;
+    if (fs::exists(path_, ec)) {
+        readable = OpenFile(path_, Access::ReadOnly, readError) == OpenResult::Ok;
+        int rc = lastRc_ & 0xff;
+        if (!readable && (rc == SQLITE_CANTOPEN || rc == SQLITE_READONLY)) {
+            db_.reset();
+            readable = OpenFile(path_, Access::Immutable, readError) == OpenResult::Ok;
+        }
+    }
+    if (readable) {
+        readOnly_ = true;
+        log_.Error("settings: " + path_ + " can be read but not written (" + error +
+                   "); progress made in this run cannot be saved");
+        return false;
+    }
+    db_.reset();
+    log_.Error("settings: " + path_ + " cannot be opened (" + error + "); it is left as it is");
+    InMemory();
+    return false;
 }
 
 std::string Settings::GetString(const std::string& key, const std::string& def) const {
@@ -202,7 +279,7 @@ bool Settings::HasKey(const std::string& key) const {
 template <class Bind>
 bool Settings::Write(const char* what, const std::string& key, Bind bind) {
     for (int attempt = 0; attempt < 2; ++attempt) {
-        if (!db_) return false;
+        if (!db_ || readOnly_) return false;  // a read-only store said so when it opened
         // One statement outside any open transaction is one transaction of its own.
         sqlite3_stmt* s = std::string_view(what) == "delete" ? db_->del : db_->set;
         int rc;
@@ -212,7 +289,10 @@ bool Settings::Write(const char* what, const std::string& key, Bind bind) {
             bind(s);
             rc = sqlite3_step(s);
         }
-        if (rc == SQLITE_DONE) return true;
+        if (rc == SQLITE_DONE) {
+            ++commits_;
+            return true;
+        }
         std::string error = db_->Error();
         if (attempt == 0 && IsDamage(rc) && !inMemory_) {
             Recover(error);  // fresh file, or memory if even that failed; then try again
@@ -239,7 +319,7 @@ bool Settings::DeleteKey(const std::string& key) {
 }
 
 void Settings::Flush() {
-    if (!db_ || inMemory_) return;
+    if (!db_ || inMemory_ || readOnly_) return;
     int rc = sqlite3_wal_checkpoint_v2(db_->db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     if (rc != SQLITE_OK && rc != SQLITE_BUSY) log_.Warn("settings: checkpoint of " + path_ + " failed: " + db_->Error());
 }

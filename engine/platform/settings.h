@@ -19,14 +19,24 @@ public:
     Settings(const Settings&) = delete;
     Settings& operator=(const Settings&) = delete;
 
-    // Opens (or makes) dataDir/prefs.sqlite3, creating the folder if needed. A file
-    // that cannot be opened or is corrupt is moved aside under a timestamped name and
-    // a fresh database is made; if even that fails the store keeps values in memory
-    // for this run. Returns false only in that last case.
+    // Opens (or makes) dataDir/prefs.sqlite3, creating the folder if needed. Only a
+    // file that is really damaged (not a database, failed integrity check) is moved
+    // aside under a timestamped name and replaced by a fresh database. A file that is
+    // there but cannot be opened for writing (locked by another program, a disk error,
+    // a read-only folder) is left where it is: after a few tries it is read read-only,
+    // or failing that the store keeps values in memory for this run. Returns false when
+    // values will not reach the file this run (read-only, in memory, or in use).
+    //
+    // The folder belongs to one running game at a time: a second Open of a folder that
+    // another process (or another Settings) holds answers false with inUseElsewhere().
     bool Open(const std::string& dataDir);
     void Close();
     bool isOpen() const;
     bool inMemory() const { return inMemory_; }
+    // The file was read but cannot be written: progress made this run is not kept.
+    bool readOnly() const { return readOnly_; }
+    // Another running game holds this data folder; nothing was opened.
+    bool inUseElsewhere() const { return inUseElsewhere_; }
     const std::string& path() const { return path_; }
     // Where the last damaged database was moved to ("" when none was).
     const std::string& movedAside() const { return movedAside_; }
@@ -41,13 +51,21 @@ public:
     bool SetInt(const std::string& key, int64_t value);
     bool DeleteKey(const std::string& key);
 
+    // How many writes have been committed since the store was made.
+    uint64_t commits() const { return commits_; }
+
     // Moves committed writes from the journal into the database file (quit, background).
     void Flush();
 
 private:
     struct Db;
-    bool OpenFile(const std::string& file, std::string& error);
+    enum class OpenResult { Ok, Damaged, Failed };
+    enum class Access { ReadWrite, ReadOnly, Immutable };
+    OpenResult OpenFile(const std::string& file, Access access, std::string& error);
+    bool TakeFolderLock();
+    void ReleaseFolderLock();
     bool Recover(const std::string& why);
+    void InMemory();
     bool MoveAside(const std::string& why);
     template <class Bind> bool Write(const char* what, const std::string& key, Bind bind);
 
@@ -55,6 +73,11 @@ private:
     std::unique_ptr<Db> db_;
     std::string dir_, path_, movedAside_;
     bool inMemory_ = false;
+    bool readOnly_ = false;
+    bool inUseElsewhere_ = false;
+    int lockFd_ = -1;
+    int lastRc_ = 0;
+    uint64_t commits_ = 0;  // sqlite's answer to the last failed open
 };
 
 // The data folder: `cliValue` (--data-dir) if given, else INKWAY_DATA_DIR, else the

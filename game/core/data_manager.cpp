@@ -1,6 +1,7 @@
 #include "game/core/data_manager.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/platform/platform.h"
 #include "engine/platform/settings.h"
@@ -40,8 +41,8 @@ void DataManager::LoadUserData() {
     if (text.empty()) return;
     ink::Json j;
     try {
-        j = ink::Json::parse(text);
-    } catch (const nlohmann::json::parse_error&) {
+        j = ink::ParseJson(text);
+    } catch (const ink::JsonError&) {
         j = nullptr;
     }
     if (!j.is_object()) {
@@ -72,6 +73,10 @@ void DataManager::LoadUserData() {
 
 void DataManager::SaveUserData() {
     if (!userData) return;
+    if (batchDepth_ > 0) {
+        savePending_ = true;
+        return;
+    }
     if (ink::Settings* s = store()) s->SetString(kUserDataKey, ink::ToJson(*userData).dump());
 }
 
@@ -82,8 +87,16 @@ void DataManager::CheckSkinDataSave() {
     SaveUserData();
 }
 
+DataManager::SaveBatch::~SaveBatch() {
+    if (--d_.batchDepth_ > 0 || !d_.savePending_) return;
+    d_.savePending_ = false;
+    d_.SaveUserData();
+}
+
 void DataManager::AddGold(int _gold) {
-    userData->Gold += _gold;
+    // Saturates: a purse at the top of its range stays there instead of wrapping negative.
+    int64_t sum = int64_t(userData->Gold) + _gold;
+    userData->Gold = int(std::clamp<int64_t>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
     if (!UpdateGoldCallback.empty()) UpdateGoldCallback(userData->Gold);
     SaveUserData();
 }
@@ -103,7 +116,8 @@ void DataManager::AddItem(ItemGift itemGift) {
 void DataManager::UserLevelUp() {
     int last = assetManager ? int(assetManager->levels.size()) - 1 : 0;
     // An empty list would give -1, an index no map has; keep 0.
-    userData->CurrentLevel = std::max(0, std::min(userData->CurrentLevel + 1, last));
+    int current = userData->CurrentLevel;
+    userData->CurrentLevel = std::max(0, current >= last ? last : current + 1);
     SaveUserData();
 }
 

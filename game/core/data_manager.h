@@ -91,6 +91,18 @@ public:
     void OnDestroy() override;
 
     void SaveUserData();
+    // Changes made while a batch is alive reach the store as one write when it ends:
+    // a reward and the level it unlocks are committed together or not at all.
+    class SaveBatch {
+    public:
+        explicit SaveBatch(DataManager& d) : d_(d) { ++d_.batchDepth_; }
+        ~SaveBatch();
+        SaveBatch(const SaveBatch&) = delete;
+        SaveBatch& operator=(const SaveBatch&) = delete;
+
+    private:
+        DataManager& d_;
+    };
     void AddGold(int _gold);
     void AddItem(ItemGift itemGift);
     void UserLevelUp();
@@ -120,6 +132,8 @@ private:
 
     UserData record_;
     int quitHook_ = -1;
+    int batchDepth_ = 0;
+    bool savePending_ = false;
 };
 
 }  // namespace inkway

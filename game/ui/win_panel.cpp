@@ -46,20 +46,31 @@ void WinPanel::OnClick_NoThanks() {
 }
 
 void WinPanel::AdsNext() {
-    if (DataManager* d = DataManager::Instance()) d->AddGold(winCoin * adsValue);
+    DataManager* d = DataManager::Instance();
     if (!SkinsLeftToUnlock()) {
-        NextLevel();
+        // Paid and advanced in one write, so a kill in between cannot pay twice.
+        if (d) {
+            DataManager::SaveBatch batch(*d);
+            d->AddGold(winCoin * adsValue);
+            d->UserLevelUp();
+        }
+        if (auto* g = GameplayManager::Instance()) g->NextLevel();
         return;
     }
+    if (d) d->AddGold(winCoin * adsValue);
     // The gift progress screen takes over from here and advances the level itself.
     if (panelComps) panelComps->SetActive(false);
     if (giftScreen) giftScreen->SetActive(true);
 }
 
 void WinPanel::NormalNext() {
-    if (DataManager* d = DataManager::Instance()) d->AddGold(winCoin);
     if (SkinsLeftToUnlock() && panelComps) panelComps->SetActive(false);
-    NextLevel();
+    if (DataManager* d = DataManager::Instance()) {
+        DataManager::SaveBatch batch(*d);
+        d->AddGold(winCoin);
+        d->UserLevelUp();
+    }
+    if (auto* g = GameplayManager::Instance()) g->NextLevel();
 }
 
 void WinPanel::NextLevel() {

@@ -218,6 +218,92 @@ TEST_F(SettingsTest, DamagedDatabaseIsMovedAsideAndAFreshOneWorks) {
     }
 }
 
+// A healthy file that another program holds locked is the player's save, not damage:
+// it stays where it is, untouched, and is read again once the lock is gone.
+TEST_F(SettingsTest, ALockedDatabaseIsLeftInPlaceAndReadLater) {
+    {
+        ink::Settings s(log);
+        ASSERT_TRUE(s.Open(dir.path));
+        s.SetString("USERDATA", "{\"Gold\":900}");
+    }
+    std::string before = ReadAll(file());
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr), SQLITE_OK);
+    {
+        ink::Settings s(log);
+        EXPECT_FALSE(s.Open(dir.path));
+        EXPECT_EQ(s.movedAside(), "");
+        EXPECT_TRUE(s.inMemory());
+        EXPECT_TRUE(fs::exists(file()));
+        ASSERT_FALSE(warnings.empty());
+        EXPECT_NE(warnings.front().find("left as it is"), std::string::npos) << warnings.front();
+    }
+    sqlite3_exec(other, "ROLLBACK;", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(ReadAll(file()), before);
+    ink::Settings s(log);
+    ASSERT_TRUE(s.Open(dir.path));
+    EXPECT_EQ(s.GetString("USERDATA"), "{\"Gold\":900}");
+    for (auto& p : fs::directory_iterator(dir.path))
+        EXPECT_EQ(p.path().string().find(".broken-"), std::string::npos) << p.path();
+}
+
+TEST_F(SettingsTest, ASecondStoreOnTheSameFolderIsRefusedUntilTheFirstCloses) {
+    ink::Settings first(log);
+    ASSERT_TRUE(first.Open(dir.path));
+    ASSERT_TRUE(first.SetInt("wins", 1));
+    {
+        ink::Settings second(log);
+        EXPECT_FALSE(second.Open(dir.path));
+        EXPECT_TRUE(second.inUseElsewhere());
+        EXPECT_FALSE(second.SetInt("wins", 7));
+    }
+    EXPECT_TRUE(first.SetInt("wins", 2));
+    first.Close();
+    ink::Settings third(log);
+    ASSERT_TRUE(third.Open(dir.path));
+    EXPECT_FALSE(third.inUseElsewhere());
+    EXPECT_EQ(third.GetInt("wins"), 2);
+}
+
+// A folder the game may read but not write: the save is read, and the store says that
+// nothing will be kept. Run in a child that cannot write there (as nobody when root).
+TEST_F(SettingsTest, AReadOnlyFolderStillShowsTheSave) {
+    {
+        ink::Settings s(log);
+        ASSERT_TRUE(s.Open(dir.path));
+        s.SetString("USERDATA", "{\"Gold\":321}");
+    }
+    fs::permissions(dir.path, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                  fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(file(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(10);
+        ink::Log childLog;
+        childLog.SetEcho(false);
+        std::string said;
+        childLog.AddSink([&](ink::LogLevel, const std::string& m) { said += m; });
+        ink::Settings s(childLog);
+        bool opened = s.Open(dir.path);
+        if (opened || !s.readOnly()) _exit(11);
+        if (s.GetString("USERDATA") != "{\"Gold\":321}") _exit(12);
+        if (s.SetString("USERDATA", "{}")) _exit(13);
+        if (said.find("cannot be saved") == std::string::npos) _exit(14);
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    fs::permissions(dir.path, fs::perms::owner_all);
+    fs::permissions(file(), fs::perms::owner_read | fs::perms::owner_write);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "10 no user to drop to, 11 not read-only, 12 save not read, "
+                                         "13 a write claimed success, 14 no message";
+    EXPECT_EQ(Query("select value from prefs where key = 'USERDATA'"), "{\"Gold\":321}");
+}
+
 TEST_F(SettingsTest, NoUsableFolderKeepsValuesInMemory) {
     // A plain file where the data folder should be: nothing can be made inside it.
     std::string notADir = (fs::path(dir.path) / "occupied").string();

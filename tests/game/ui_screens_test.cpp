@@ -7,6 +7,7 @@
 
 #include "engine/physics/physics_world.h"
 #include "engine/platform/platform.h"
+#include "engine/platform/settings.h"
 #include "engine/ui/ui_system.h"
 #include "game/core/data_manager.h"
 #include "game/core/event_manager.h"
@@ -248,7 +249,12 @@ TEST_F(Screens, WinPanelRewards) {
         EXPECT_EQ(w.coin->text, "+100");
         EXPECT_EQ(w.adsCoin->text, "+300 <sprite=0>");
         Weak<GuiManager> before(&gui());
+        uint64_t commits = DataManager::Instance()->store()->commits();
         Press(c.button);
+        if (c.reloads) {
+            // Paid and advanced in one write: a kill in between can never pay twice.
+            EXPECT_EQ(DataManager::Instance()->store()->commits() - commits, 1u);
+        }
         EXPECT_EQ(user().Gold, c.gold);
         EXPECT_EQ(user().CurrentLevel, c.level);
         EXPECT_EQ(!before, c.reloads) << "the level scene reloads";
