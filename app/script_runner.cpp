@@ -91,13 +91,14 @@ double CheckStep(const Json& st, size_t i) {
     if (kind == "stroke") {
         if (!v.is_array() || v.size() < 1) throw std::runtime_error(where + ": expected a list of points");
         double step = st.contains("step") ? Number(st["step"], where + " step", kMinStrokeStep, kMaxStrokeStep, false) : 0.25;
-        // Named points are not known yet; count each leg to one as a leg across the map.
+        // Named points are not known yet: their legs count one frame here, and the run's
+        // own frame count holds the limit while it plays.
         double frames = 2;
         Vec3 prev;
         for (size_t k = 0; k < v.size(); ++k) {
             Vec3 p = CheckPoint(v[k], i);
             bool named = v[k].is_string() || (k > 0 && v[k - 1].is_string());
-            double len = named ? 2 * kMaxCoordinate : double((p - prev).Magnitude());
+            double len = named ? 0 : double((p - prev).Magnitude());
             if (k > 0) frames += std::max(1.0, std::ceil(len / step));
             prev = p;
         }
@@ -173,6 +174,8 @@ void Preload(Engine& e, const Script& s) {
 }
 
 void ScriptRunner::Frame(bool down, Vec2 pos) {
+    if (++frames_ > long(kMaxRunFrames))
+        throw std::runtime_error("the run passed its limit of " + std::to_string(long(kMaxRunFrames)) + " frames");
     e_.input.Feed(down, pos);
     e_.Step();
 }
@@ -292,7 +295,13 @@ bool ScriptRunner::RunStep(const Json& st, size_t index) {
 
 bool ScriptRunner::Run() {
     for (size_t i = 0; i < s_.steps.size(); ++i) {
-        if (!RunStep(s_.steps[i], i)) {
+        bool ok = false;
+        try {
+            ok = RunStep(s_.steps[i], i);
+        } catch (const std::runtime_error& ex) {
+            error_ = ex.what();
+        }
+        if (!ok) {
             error_ = "step " + std::to_string(i) + " " + Excerpt(s_.steps[i]) + ": " + error_;
             return false;
         }

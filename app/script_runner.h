@@ -50,6 +50,7 @@ private:
     Engine& e_;
     const Script& s_;
     std::string error_;
+    long frames_ = 0;
 };
 
 }  // namespace ink::app
