@@ -9,6 +9,8 @@
 #include "engine/ui/text.h"
 #include "game/combat/character.h"
 #include "game/core/data_manager.h"
+#include "game/elements/gold.h"
+#include "game/elements/hide_tutor.h"
 #include "game/level/gameplay_manager.h"
 #include "game/level/map_element.h"
 #include "game/level/map_spawner.h"
@@ -105,6 +107,16 @@ ink::Json DumpState(ink::Engine& e) {
         map["isHoldDumbbell"] = m->isHoldDumbbell;
         map["BalloonMovement"] = m->BalloonMovement;
         map["EnemyMovement"] = m->EnemyMovement;
+        int goldLeft = 0;
+        for (Gold* g : m->object().GetComponentsInChildren<Gold>()) goldLeft += g->object().activeInHierarchy();
+        map["goldLeft"] = goldLeft;
+        // The drawing hand: "none" on maps without one, then "hidden", "shown" or "gone".
+        if (HideTutor* t = m->object().GetComponentInChildren<HideTutor>(true)) {
+            ink::Object* h = t->hand.get();
+            map["tutorialHand"] = !h ? "gone" : h->activeInHierarchy() ? "shown" : "hidden";
+        } else {
+            map["tutorialHand"] = "none";
+        }
         d["map"] = map;
     } else {
         d["map"] = nullptr;

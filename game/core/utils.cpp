@@ -1,17 +1,11 @@
 #include "game/core/utils.h"
 
-#include <unordered_map>
-
+#include "engine/render/material.h"
 #include "engine/ui/image.h"
 
 namespace inkway::util {
 
-int PropertyToID(const std::string& name) {
-    // A function-local table, so ids asked for by other static initialisers are safe.
-    static std::unordered_map<std::string, int> ids;
-    auto [it, added] = ids.try_emplace(name, int(ids.size()) + 1);
-    return it->second;
-}
+int PropertyToID(const std::string& name) { return ink::Material::PropertyToID(name); }
 
 const int Utils::SHADER_COLOR = PropertyToID("_BaseColor");
 const int Utils::SHADER_BASE_MAP = PropertyToID("_BaseMap");

@@ -14,8 +14,9 @@ struct AssetRef;
 
 namespace inkway::util {
 
-// The process-wide id of a shader property name: the same name always gives the same
-// id, different names different ids (ids start at 1).
+// The renderer's id of a material property name: the same name always gives the same
+// id, different names different ids, and materials take the id wherever they take
+// the name.
 int PropertyToID(const std::string& name);
 
 class Utils {

@@ -1,4 +1,5 @@
-// The character's item and skin holder: the renderers a skin recolours.
+// The character's item and skin holder: the renderers a skin recolours, and the
+// box disguise that swaps the character's body for a cardboard box.
 #pragma once
 #include <vector>
 
@@ -6,6 +7,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/component.h"
 #include "engine/scene/weak.h"
+#include "game/core/config.h"
 
 namespace inkway {
 
@@ -24,11 +26,21 @@ public:
         t.field("boxSkin", &ItemsManager::boxSkin);
         t.field("bodySkinned", &ItemsManager::bodySkinned);
         t.field("headSkinned", &ItemsManager::headSkinned);
+        t.method("EquipSkill", &ItemsManager::EquipSkill);
+        t.method("swapSkin", &ItemsManager::swapSkin);
     }
 
+    void Start() override;
+    void OnDisable() override;
+
+    void ChangeSkin(const ItemAndSkill& itemData) { SetSkinMaterials(itemData.bodyMAT.ptr, itemData.headMAT.ptr); }
     // Every body renderer gets `bodyMAT`, the head renderer `headMAT`; a missing
     // material leaves that part as it is.
     void SetSkinMaterials(const std::shared_ptr<ink::Material>& bodyMAT, const std::shared_ptr<ink::Material>& headMAT);
+    // Id 3 (the box item) toggles the disguise; other ids are someone else's.
+    void EquipSkill(int triggerID);
+    void swapSkin();
+    bool inBox() const;
 };
 
 }  // namespace inkway

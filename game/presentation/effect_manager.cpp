@@ -170,6 +170,7 @@ void EffectManager::PlayTargetSound() { PlayRandom(targetSounds); }
 void EffectManager::PlayWooshSound() { PlayRandom(wooshSounds); }
 void EffectManager::PlayMaleHurtSound() { PlayRandom(maleHurtSounds); }
 void EffectManager::PlayPickUpSound() { PlayRandom(pickupSounds); }
+void EffectManager::PlayCoinSound() { PlayRandom(coinSounds); }
 void EffectManager::PlayBalloonPopSound() { PlayRandom(balloonPopSounds); }
 
 void EffectManager::deviceVibrate() {

@@ -39,6 +39,7 @@ public:
     // Clip sets: one entry drawn at random per play.
     std::vector<Clip> winSounds, loseSounds, hitSounds, femaleHurtSounds, maleHurtSounds, targetSounds,
         voiceTargetSounds, wooshSounds, pickupSounds, balloonPopSounds, explosionSound;
+    std::vector<Clip> coinSounds;  // a coin taken on the way; none: silent
 
     static void Describe(auto& t) {
         t.field("lootEffect", &EffectManager::lootEffect);
@@ -79,6 +80,7 @@ public:
         t.field("pickupSounds", &EffectManager::pickupSounds);
         t.field("balloonPopSounds", &EffectManager::balloonPopSounds);
         t.field("explosionSound", &EffectManager::explosionSound);
+        t.field("coinSounds", &EffectManager::coinSounds);
         // Bindable by name (buttons, settings toggles, clip events).
         t.method("PlayButtonSound", &EffectManager::PlayButtonSound);
         t.method("PlayMoveSound", &EffectManager::PlayMoveSound);
@@ -97,6 +99,7 @@ public:
         t.method("PlayWooshSound", &EffectManager::PlayWooshSound);
         t.method("PlayMaleHurtSound", &EffectManager::PlayMaleHurtSound);
         t.method("PlayPickUpSound", &EffectManager::PlayPickUpSound);
+        t.method("PlayCoinSound", &EffectManager::PlayCoinSound);
         t.method("PlayBalloonPopSound", &EffectManager::PlayBalloonPopSound);
         t.method("deviceVibrate", &EffectManager::deviceVibrate);
         t.method("bgSound", &EffectManager::bgSound);
@@ -154,6 +157,7 @@ public:
     void PlayWooshSound();
     void PlayMaleHurtSound();
     void PlayPickUpSound();
+    void PlayCoinSound();
     void PlayBalloonPopSound();
     void deviceVibrate();
     // Apply the sound / music setting to the sources' volumes.

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/engine.h"
+#include "engine/render/material.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "game/core/util.h"
@@ -134,4 +135,17 @@ TEST(Utils, ShaderPropertyIdsAreStablePerName) {
     EXPECT_NE(other, Utils::SHADER_COLOR);
     EXPECT_NE(other, Utils::SHADER_BASE_MAP);
     EXPECT_EQ(inkway::util::PropertyToID("_UtilsTestProperty"), other);
+}
+
+TEST(Utils, ShaderPropertyIdsReachTheMaterial) {
+    ink::Material m(ink::ShaderKind::Lit, ink::Color::White());
+    ink::Color teal{0.1f, 0.6f, 0.5f, 0.25f};
+    m.SetColor(Utils::SHADER_COLOR, teal);
+    EXPECT_FLOAT_EQ(m.color().g, teal.g) << "the colour the renderer draws with";
+    EXPECT_FLOAT_EQ(m.color().a, teal.a);
+    EXPECT_FLOAT_EQ(m.GetColor(Utils::SHADER_COLOR).b, teal.b);
+    auto tex = std::make_shared<ink::Texture>();
+    m.SetTexture(Utils::SHADER_BASE_MAP, tex);
+    EXPECT_EQ(m.mainTexture(), tex);
+    EXPECT_EQ(Utils::SHADER_COLOR, ink::Material::PropertyToID("_BaseColor"));
 }

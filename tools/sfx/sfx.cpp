@@ -136,6 +136,20 @@ Buf Pickup(int v) {
     Tone(b, 0.07, 0.3, base * 3, base * 3, "tri", 0.12f, 0.002, 7);
     return b;
 }
+// A coin: two bright bell strikes a fifth apart, the second a touch louder, with
+// inharmonic partials so it rings like metal rather than beeps.
+Buf Coin(int v) {
+    Buf b;
+    double base = v ? 1568 : 1397;
+    for (int k = 0; k < 2; ++k) {
+        double f = base * (k ? 1.5 : 1.0);
+        double at = k * 0.075;
+        Tone(b, at, 0.45, f, f, "sine", 0.55f, 0.001, 5);
+        Tone(b, at, 0.3, f * 2.76, f * 2.76, "sine", 0.18f, 0.001, 8);
+        Tone(b, at, 0.2, f * 5.4, f * 5.4, "sine", 0.08f, 0.001, 10);
+    }
+    return b;
+}
 Buf Win(int v) {
     Buf b;
     int seq[2][4] = {{3, 7, 10, 15}, {5, 9, 12, 17}};  // major arpeggios above C5-ish
@@ -368,6 +382,8 @@ int main(int argc, char** argv) {
         {"button", Button},
         {"pickup_0", [] { return Pickup(0); }},
         {"pickup_1", [] { return Pickup(1); }},
+        {"coin_0", [] { return Coin(0); }},
+        {"coin_1", [] { return Coin(1); }},
         {"win_0", [] { return Win(0); }},
         {"win_1", [] { return Win(1); }},
         {"lose_0", [] { return Lose(0); }},

@@ -1,0 +1,7 @@
+#include "game/core/items.h"
+
+namespace inkway {
+
+INK_REGISTER(Items)
+
+}  // namespace inkway

@@ -1,0 +1,16 @@
+#include "game/elements/hide_item_tutor.h"
+
+#include "engine/scene/object.h"
+#include "game/core/data_manager.h"
+
+namespace inkway {
+
+INK_REGISTER(HideItemTutor)
+
+void HideItemTutor::Start() {
+    DataManager* d = DataManager::Instance();
+    bool secondLevel = d && d->userData && d->userData->CurrentLevel == 1;
+    if (!secondLevel) object().SetActive(false);
+}
+
+}  // namespace inkway
