@@ -1,5 +1,6 @@
 // Draws a patrol route once: a line through the world positions of its own object's
-// children (the waypoints), in hierarchy order.
+// children (the waypoints), in hierarchy order, closed when the route on the same
+// object loops.
 #pragma once
 #include <vector>
 

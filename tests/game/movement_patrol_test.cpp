@@ -233,7 +233,7 @@ TEST_F(Patrol, BalloonHoldsStillWhileTheFingerIsDownAndNeverTurns) {
     EXPECT_NEAR(Quat::Angle(start, b->transform().rotation()), 0, 1e-3f);
 }
 
-TEST_F(Patrol, RouteLineIsDrawnThroughTheWaypointsOnce) {
+TEST_F(Patrol, RouteLineIsDrawnThroughTheWaypointsOnceAndMovesWithTheRoute) {
     Object* o = e.CreateObject("Route");
     o->SetActive(false);
     o->transform().SetPosition({1, 0.02f, 0});
@@ -243,10 +243,14 @@ TEST_F(Patrol, RouteLineIsDrawnThroughTheWaypointsOnce) {
     o->AddComponent<ShowEnemyPath>();
     o->SetActive(true);
     ASSERT_EQ(line->positionCount(), 3);
-    EXPECT_NEAR(Distance(line->GetPosition(2), Vec3{3, 0.02f, 3}), 0, 1e-5f) << "world positions";
+    auto world = [&](int i) { return line->useWorldSpace ? line->GetPosition(i) : o->transform().TransformPoint(line->GetPosition(i)); };
+    EXPECT_NEAR(Distance(world(2), Vec3{3, 0.02f, 3}), 0, 1e-5f);
     o->transform().children()[2]->SetPosition({9, 0, 9});
     e.Step();
-    EXPECT_NEAR(Distance(line->GetPosition(2), Vec3{3, 0.02f, 3}), 0, 1e-5f) << "not updated afterwards";
+    EXPECT_NEAR(Distance(world(2), Vec3{3, 0.02f, 3}), 0, 1e-5f) << "not redrawn when a waypoint moves";
+    // A map is moved into place after its parts are created: the line goes with it.
+    o->transform().SetPosition({1, 0.02f, -20});
+    EXPECT_NEAR(Distance(world(1), Vec3{3, 0.02f, -20}), 0, 1e-5f);
 }
 
 // How a map places guards and balloons on routes: a route template with waypoints as
@@ -274,6 +278,8 @@ TEST_F(Patrol, AMapPlacesAGuardAndABalloonOnRoutes) {
     EXPECT_NEAR(Distance(guard->transform().position(), Vec3{-2, 0.02f, 0}), 0, 1e-4f) << "on its first waypoint";
     auto* line = route->GetComponent<LineRenderer>();
     EXPECT_EQ(line->positionCount(), 2);
+    EXPECT_FALSE(line->loop) << "a back-and-forth route draws an open line";
+    EXPECT_TRUE(root->transform().Find("Drift")->object().GetComponent<LineRenderer>()->loop) << "a loop closes";
     auto* balloon = root->transform().Find("Balloon")->object().GetComponent<BalloonTrigger>();
     EXPECT_NEAR(balloon->transform().position().z, 4, 1e-4f);
     e.RunSeconds(2.5f);
