@@ -266,8 +266,9 @@ struct SphereOverlap : btCollisionWorld::ContactResultCallback {
     const btCollisionObject* query;
     uint32_t mask;
     bool triggers;
-    std::vector<Collider*> found;
-    SphereOverlap(const btCollisionObject* q, uint32_t m, bool t) : query(q), mask(m), triggers(t) {}
+    std::vector<Collider*>& found;
+    SphereOverlap(const btCollisionObject* q, uint32_t m, bool t, std::vector<Collider*>& out)
+        : query(q), mask(m), triggers(t), found(out) {}
     bool needsCollision(btBroadphaseProxy* p) const override {
         return Accept(static_cast<const btCollisionObject*>(p->m_clientObject), mask, triggers);
     }
@@ -801,18 +802,24 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(Vec3 origin, Vec3 dir, float ma
 
 std::vector<Collider*> PhysicsWorld::OverlapSphere(Vec3 center, float radius, uint32_t mask,
                                                    QueryTriggers triggers) const {
+    std::vector<Collider*> found;
+    OverlapSphere(center, radius, mask, found, triggers);
+    return found;
+}
+
+void PhysicsWorld::OverlapSphere(Vec3 center, float radius, uint32_t mask, std::vector<Collider*>& out,
+                                 QueryTriggers triggers) const {
+    out.clear();
     impl_->Flush();
-    if (!(radius > 0)) return {};
+    if (!(radius > 0)) return;
     Impl& m = *impl_;
     m.querySphere.setUnscaledRadius(radius);
     m.queryObject.setWorldTransform(btTransform(btQuaternion::getIdentity(), Bt(center)));
     bool trig = triggers == QueryTriggers::UseGlobal ? queriesHitTriggers : triggers == QueryTriggers::Collide;
-    SphereOverlap cb(&m.queryObject, mask, trig);
+    SphereOverlap cb(&m.queryObject, mask, trig, out);
     m.world.contactTest(&m.queryObject, cb);
-    auto& f = cb.found;
-    std::sort(f.begin(), f.end(), [](Collider* a, Collider* b) { return a->serial_ < b->serial_; });
-    f.erase(std::unique(f.begin(), f.end()), f.end());
-    return f;
+    std::sort(out.begin(), out.end(), [](Collider* a, Collider* b) { return a->serial_ < b->serial_; });
+    out.erase(std::unique(out.begin(), out.end()), out.end());
 }
 
 // ---- Rigidbody -------------------------------------------------------------

@@ -79,6 +79,9 @@ public:
     // Colliders touching the sphere, in the order they were first enabled.
     std::vector<Collider*> OverlapSphere(Vec3 center, float radius, uint32_t mask,
                                          QueryTriggers triggers = QueryTriggers::UseGlobal) const;
+    // The same into `out` (emptied first), which keeps its storage between calls.
+    void OverlapSphere(Vec3 center, float radius, uint32_t mask, std::vector<Collider*>& out,
+                       QueryTriggers triggers = QueryTriggers::UseGlobal) const;
     std::vector<Collider*> OverlapSphere(Vec3 center, float radius) const {
         return OverlapSphere(center, radius, defaultRaycastLayers());
     }

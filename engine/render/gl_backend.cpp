@@ -51,6 +51,9 @@ uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
 uniform vec3 uEye;
 uniform vec4 uEdgeColor;
+uniform vec3 uHatch;        // unlit: stripe spacing (world units, 0 none), line width (0..1), gap alpha
+uniform vec3 uRim;          // unlit: outline width in pixels where uv.y reaches 1 (0 none), fade toward it
+uniform vec4 uRimColor;
 out vec4 fragColor;
 
 float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
@@ -86,7 +89,25 @@ void main() {
         float edge = smoothstep(cut - 0.08, cut, nz);
         rgb = mix(rgb, uEdgeColor.rgb, edge * uEdgeColor.a);
     }
-    fragColor = vec4(rgb, base.a);
+    float alpha = base.a;
+    if (uMode == 1) {
+        // A pattern and an outline make a flat translucent shape readable without colour.
+        if (uHatch.x > 0.0) {
+            float s = (vWorld.x + vWorld.z) / uHatch.x;
+            float f = abs(fract(s) - 0.5) * 2.0;
+            float w = max(fwidth(s) * 2.0, 1e-4);
+            float line = 1.0 - smoothstep(uHatch.y - w, uHatch.y + w, f);
+            alpha *= mix(uHatch.z, 1.0, line);
+        }
+        alpha *= 1.0 - uRim.y * vUV.y;
+        if (uRim.x > 0.0) {
+            float w = max(fwidth(vUV.y), 1e-5) * uRim.x;
+            float rim = 1.0 - smoothstep(w * 0.5, w, 1.0 - vUV.y);
+            rgb = mix(rgb, uRimColor.rgb, rim);
+            alpha = mix(alpha, uRimColor.a, rim);
+        }
+    }
+    fragColor = vec4(rgb, alpha);
 }
 )";
 
@@ -152,6 +173,9 @@ bool GlBackend::Init(std::string* error) {
     loc_.ambientGround = L("uAmbientGround");
     loc_.eye = L("uEye");
     loc_.edgeColor = L("uEdgeColor");
+    loc_.hatch = L("uHatch");
+    loc_.rim = L("uRim");
+    loc_.rimColor = L("uRimColor");
     return true;
 }
 
@@ -301,6 +325,11 @@ void GlBackend::Draw(const DrawItem& it, RenderStats& stats) {
     glUniform1f(loc_.opacity, opacity);
     Color edge = m && m->HasProperty("_EdgeColor") ? m->GetColor("_EdgeColor") : Color{1, 1, 1, 0.8f};
     glUniform4f(loc_.edgeColor, edge.r, edge.g, edge.b, edge.a);
+    auto F = [m](const char* prop, float fallback) { return m && m->HasProperty(prop) ? m->GetFloat(prop) : fallback; };
+    glUniform3f(loc_.hatch, F("_HatchSpacing", 0), F("_HatchWidth", 0.3f), F("_HatchAlpha", 0.5f));
+    glUniform3f(loc_.rim, F("_RimWidth", 0), F("_RimFade", 0), 0);
+    Color rimColor = m && m->HasProperty("_RimColor") ? m->GetColor("_RimColor") : base;
+    glUniform4f(loc_.rimColor, rimColor.r, rimColor.g, rimColor.b, rimColor.a);
     std::shared_ptr<Texture> tex = m ? m->mainTexture() : nullptr;
     Texture* t = tex ? tex.get() : it.softSprite ? softDotTexture.get() : whiteTexture.get();
     glBindTexture(GL_TEXTURE_2D, t->glId());

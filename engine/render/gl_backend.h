@@ -58,7 +58,8 @@ private:
     void Upload(Mesh& m, RenderStats& stats);
     struct Locations {
         GLint model = -1, viewProj = -1, normalMat = -1, baseColor = -1, baseMap = -1, mode = -1, opacity = -1,
-              lightDir = -1, lightColor = -1, ambientSky = -1, ambientGround = -1, eye = -1, edgeColor = -1;
+              lightDir = -1, lightColor = -1, ambientSky = -1, ambientGround = -1, eye = -1, edgeColor = -1,
+              hatch = -1, rim = -1, rimColor = -1;
     } loc_;
     GLuint program_ = 0;
     FrameParams frame_;

@@ -4,6 +4,12 @@
 //     "_Smoothness": 0.2, "renderQueue": 2000, "doubleSided": false }
 // Keys starting with "_" are properties: a number is a float, a colour ([r,g,b(,a)]
 // or "#rrggbb(aa)") a colour, any other string a texture path.
+// Unlit and transparent materials also take a pattern and an outline, so that a flat
+// translucent shape reads without colour: "_HatchSpacing" (diagonal stripes this far
+// apart in world units; 0 or absent: none), "_HatchWidth" (stripe width, 0..1 of the
+// spacing), "_HatchAlpha" (opacity between stripes, 0..1); "_RimWidth" (an outline of
+// this many pixels where the mesh's uv.y reaches 1, as FanBuilder writes on a fan's
+// rim), "_RimColor", "_RimFade" (opacity lost from the centre toward the rim, 0..1).
 #pragma once
 #include <map>
 #include <memory>

@@ -17,6 +17,15 @@ void Mesh::Clear() {
 
 void Mesh::SetVertices(std::vector<Vec3> v) {
     vertices_ = std::move(v);
+    VerticesChanged();
+}
+
+void Mesh::AssignVertices(std::span<const Vec3> v) {
+    vertices_.assign(v.begin(), v.end());
+    VerticesChanged();
+}
+
+void Mesh::VerticesChanged() {
     size_t n = vertices_.size();
     if (normals_.size() != n) normals_.clear();
     if (uv_.size() != n) uv_.clear();
@@ -29,6 +38,17 @@ void Mesh::SetVertices(std::vector<Vec3> v) {
 void Mesh::SetNormals(std::vector<Vec3> n) { normals_ = std::move(n); ++version_; }
 void Mesh::SetUVs(std::vector<Vec2> uv) { uv_ = std::move(uv); ++version_; }
 void Mesh::SetColors(std::vector<Color> c) { colors_ = std::move(c); ++version_; }
+void Mesh::AssignUVs(std::span<const Vec2> uv) { uv_.assign(uv.begin(), uv.end()); ++version_; }
+
+bool Mesh::AssignTriangles(std::span<const int> t) {
+    if (t.size() % 3 != 0) return false;
+    int n = int(vertices_.size());
+    for (int i : t)
+        if (i < 0 || i >= n) return false;
+    triangles_.assign(t.begin(), t.end());
+    ++version_;
+    return true;
+}
 
 bool Mesh::SetTriangles(std::vector<int> t) {
     if (t.size() % 3 != 0) return false;
@@ -41,7 +61,8 @@ bool Mesh::SetTriangles(std::vector<int> t) {
 }
 
 void Mesh::RecalculateNormals() {
-    std::vector<Vec3> n(vertices_.size());
+    std::vector<Vec3>& n = normals_;
+    n.assign(vertices_.size(), Vec3{});
     for (size_t i = 0; i + 2 < triangles_.size(); i += 3) {
         int a = triangles_[i], b = triangles_[i + 1], c = triangles_[i + 2];
         // Clockwise front faces: cross(b - a, c - a) points out of the front.
@@ -54,7 +75,6 @@ void Mesh::RecalculateNormals() {
         Vec3 u = v.Normalized();
         v = u.SqrMagnitude() > 0 ? u : Vec3::Up();
     }
-    normals_ = std::move(n);
     ++version_;
 }
 

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -38,7 +39,12 @@ public:
     // Indices, three per triangle. False (mesh unchanged) when the count is not a
     // multiple of 3 or an index is outside the vertices.
     bool SetTriangles(std::vector<int> t);
-    // Smooth normals from the triangles (area weighted).
+    // Copies into the arrays' existing storage: a mesh rebuilt every frame (the vision
+    // cone) allocates nothing once its arrays have grown to the largest size seen.
+    void AssignVertices(std::span<const Vec3> v);
+    void AssignUVs(std::span<const Vec2> uv);
+    bool AssignTriangles(std::span<const int> t);  // false (unchanged) as SetTriangles
+    // Smooth normals from the triangles (area weighted), into the normals' storage.
     void RecalculateNormals();
     void RecalculateBounds();
     // Bounds in mesh space (kept up to date by SetVertices).
@@ -78,6 +84,8 @@ public:
     std::shared_ptr<void> gpu;
 
 private:
+    void VerticesChanged();  // drops per-vertex arrays of another length, new bounds
+
     std::vector<Vec3> vertices_, normals_;
     std::vector<Vec2> uv_;
     std::vector<Color> colors_;

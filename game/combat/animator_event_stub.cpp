@@ -8,24 +8,20 @@ namespace inkway {
 INK_REGISTER(AnimatorEventStub)
 
 void AnimatorEventStub::Awake() {
+    if (!field) field = object().GetComponentInParent<FieldOfViewPlayer>();
     animator = GetComponent<ink::Animator>();
 }
 
 void AnimatorEventStub::OnGetDamage(int n) {
-    Relay("GetDamageEvent", n);
+    if (FieldOfViewPlayer* f = field.get()) f->GetDamageEvent(n);
 }
 
 void AnimatorEventStub::OnDeath() {
-    Relay("OnDeathEvent");
+    if (FieldOfViewPlayer* f = field.get()) f->OnDeathEvent();
 }
 
 void AnimatorEventStub::OnRangeAttack() {
-    Relay("OnRangeAttackEvent");
-}
-
-void AnimatorEventStub::Relay(const std::string& method, int arg) {
-    for (ink::Transform* t = &transform(); t; t = t->parent())
-        if (t->object().SendMessage(method, arg)) return;
+    if (FieldOfViewPlayer* f = field.get()) f->OnRangeAttackEvent();
 }
 
 void AnimatorEventStub::ChangeToPoopIdle() {

@@ -1,10 +1,11 @@
 // Receives the events authored in the model's clips (by method name) and forwards them
-// to the watcher's vision cone, which lands the blow or the death: the nearest object
-// up the hierarchy whose components declare GetDamageEvent / OnDeathEvent /
-// OnRangeAttackEvent.
+// to the watcher's vision cone, which lands the blow or the death. The cone is `field`
+// when the designer sets it, else the first FieldOfViewPlayer on this object or the
+// nearest ancestor that has one.
 #pragma once
 #include "engine/scene/component.h"
 #include "engine/scene/weak.h"
+#include "game/vision/field_of_view_player.h"
 
 namespace ink {
 class Animator;
@@ -18,7 +19,10 @@ private:
     ink::Weak<ink::Animator> animator;
 
 public:
+    ink::Weak<FieldOfViewPlayer> field;
+
     static void Describe(auto& t) {
+        t.field("field", &AnimatorEventStub::field);
         t.method("OnGetDamage", &AnimatorEventStub::OnGetDamage);
         t.method("OnDeath", &AnimatorEventStub::OnDeath);
         t.method("OnRangeAttack", &AnimatorEventStub::OnRangeAttack);
@@ -31,9 +35,6 @@ public:
     void OnDeath();
     void OnRangeAttack();
     void ChangeToPoopIdle();
-
-private:
-    void Relay(const std::string& method, int arg = 0);
 };
 
 }  // namespace inkway

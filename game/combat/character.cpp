@@ -16,6 +16,7 @@
 #include "game/presentation/camera_manager.h"
 #include "game/presentation/effect_manager.h"
 #include "game/ui/gui_manager.h"
+#include "game/vision/field_of_view_player.h"
 
 namespace inkway {
 
@@ -49,6 +50,7 @@ void Character::Awake() {
     for (auto* r : self.GetComponentsInChildren<ink::SkinnedMeshRenderer>(true)) skinmeshs.emplace_back(r);
     playerCollider_ = self.GetComponent<ink::CapsuleCollider>();
     animator = self.GetComponentInChildren<ink::Animator>(true);
+    FOVP_ = self.GetComponent<FieldOfViewPlayer>();
     itemsManager = self.GetComponent<ItemsManager>();
     bulletPool = self.GetComponentInChildren<Pooler>(true);
     animatorController_ = self.GetComponent<AnimatorController>();
@@ -146,8 +148,7 @@ void Character::GetDamage(int id) {
 
 void Character::CharacterInTarget(ink::Vec3 position, ink::Vec3 direction) {
     Alive = false;
-    // The character's own vision cone, when it has one, hides itself.
-    object().SendMessage("HideVision");
+    if (FieldOfViewPlayer* cone = FOVP()) cone->HideVision();
     if (PathMover* m = pathMover()) m->MoveTo(position, direction, 0.2f, {});
 }
 

@@ -22,6 +22,7 @@ namespace inkway {
 class AnimatorController;
 class CharacterEffect;
 class Enemy;
+class FieldOfViewPlayer;
 class ItemsManager;
 class PathMover;
 class Pooler;
@@ -65,6 +66,8 @@ public:
 
     // Companions found when the component is created.
     PathMover* pathMover() const { return pathMover_.get(); }
+    // The character's own vision cone (a PlayerVision), on the same object.
+    FieldOfViewPlayer* FOVP() const { return FOVP_.get(); }
     ink::CapsuleCollider* playerCollider() const { return playerCollider_.get(); }
     AnimatorController* animatorController() const { return animatorController_.get(); }
     CharacterEffect* characterEffect() const { return characterEffect_.get(); }
@@ -92,6 +95,7 @@ private:
     ink::Routine WaitingRoutine(float seconds);
 
     ink::Weak<PathMover> pathMover_;
+    ink::Weak<FieldOfViewPlayer> FOVP_;
     ink::Weak<ink::CapsuleCollider> playerCollider_;
     ink::Weak<AnimatorController> animatorController_;
     ink::Weak<CharacterEffect> characterEffect_;
