@@ -9,6 +9,7 @@
 #include <functional>
 #include <vector>
 
+#include "engine/anim/animator.h"
 #include "engine/core/math.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
@@ -18,7 +19,6 @@
 #include "game/core/config.h"
 
 namespace ink {
-class Animator;
 class CapsuleCollider;
 }  // namespace ink
 

@@ -4,6 +4,7 @@
 #pragma once
 #include <vector>
 
+#include "engine/anim/animator.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/component.h"
@@ -12,9 +13,6 @@
 #include "game/combat/enemy_state.h"
 #include "game/core/config.h"
 
-namespace ink {
-class Animator;
-}
 
 namespace inkway {
 

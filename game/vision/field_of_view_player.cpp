@@ -3,6 +3,7 @@
 #include "engine/core/engine.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
+#include "game/combat/range_attack_pool.h"
 #include "game/core/data_manager.h"
 
 namespace inkway {
@@ -39,6 +40,8 @@ ink::Vec3 DirectionWithOffset(const ink::Transform& watcher, int id) {
 ConeSettings FieldOfViewPlayer::settings() const { return SettingsOf(*this); }
 
 void FieldOfViewPlayer::Start() {
+    rangeAttackPool_ = object().GetComponentInChildren<RangeAttackPool>(true);
+    if (RangeAttackPool* pool = rangeAttackPool_.get()) pool->fov = this;
     if (ink::MeshFilter* f = viewMeshFilter.get()) viewMeshRenderer_ = f->GetComponent<ink::MeshRenderer>();
     viewMesh_ = std::make_shared<ink::Mesh>();
     viewMesh_->name = "View Mesh";

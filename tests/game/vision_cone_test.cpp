@@ -126,7 +126,8 @@ TEST(VisionCone, WallCornerAddsTheEdgePointsOfTheBisection) {
         if (k.extra == 2) {
             // The last point of the open side and the first on the wall close in on the corner.
             const auto& p = c.fov->cone().points();
-            auto corner = std::find_if(p.begin(), p.end(), [](Vec3 q) { return q.z < 3.0f; });
+            // (the first point on the wall, its front face or the side face by the corner)
+            auto corner = std::find_if(p.begin(), p.end(), [](Vec3 q) { return q.z < 3.2f; });
             ASSERT_NE(corner, p.end());
             EXPECT_NEAR(corner->x, 0.1f, 0.05f);
             EXPECT_GT((corner - 1)->z, 3.5f);  // the open side's edge point, at the radius

@@ -1,0 +1,77 @@
+#include "game/vision/field_of_view.h"
+
+#include <cstdio>
+
+#include "engine/core/engine.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
+#include "game/combat/character.h"
+#include "game/combat/enemy.h"
+
+namespace inkway {
+
+INK_REGISTER(FieldOfView)
+
+namespace {
+
+std::string PositionText(ink::Vec3 p) {
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "(%.2f, %.2f, %.2f)", p.x, p.y, p.z);
+    return buf;
+}
+
+}  // namespace
+
+ConeSettings FieldOfView::settings() const { return SettingsOf(*this); }
+
+void FieldOfView::Start() {
+    enemy_ = GetComponent<Enemy>();
+    character_ = engine().FindObjectOfType<Character>();
+    if (Enemy* e = enemy_.get()) {
+        viewRadius = e->attackRange * 2;
+        viewAngle = e->attackAngle;
+    }
+    viewMesh_ = std::make_shared<ink::Mesh>();
+    viewMesh_->name = "View Mesh";
+    if (ink::MeshFilter* f = viewMeshFilter.get()) f->SetMesh(viewMesh_);
+    DrawFieldOfView();
+    StartRoutine(FindTargetsWithDelay(0.2f));
+}
+
+void FieldOfView::DrawFieldOfView() {
+    if (viewMesh_) cone_.Draw(ink::PhysicsWorld::Of(engine()), transform(), settings(), *viewMesh_);
+}
+
+ink::Vec3 FieldOfView::DirFromAngle(float angleInDegrees, bool angleIsGlobal) const {
+    return ViewCone::DirFromAngle(transform(), angleInDegrees, angleIsGlobal);
+}
+
+ink::Routine FieldOfView::FindTargetsWithDelay(float delay) {
+    for (;;) {
+        co_await ink::WaitSeconds(delay);
+        FindVisibleTargets();
+    }
+}
+
+void FieldOfView::FindVisibleTargets() {
+    visibleTargets.clear();
+    Enemy* e = enemy_.get();
+    if (e) e->enemyState = EnemyState::Idle;
+    cone_.Search(ink::PhysicsWorld::Of(engine()), transform(), settings(), [&](ink::Collider& c) {
+        ink::Transform& target = c.transform();
+        visibleTargets.emplace_back(&target.object());
+        engine().log.Info("Enemy see the player");
+        Character* ch = character_.get();
+        if (!e) return;
+        if (e->health > 0 && ch && ch->currentHealth > 0) {
+            if (ink::Object* g = gun.get()) g->transform().LookAt(target.position());
+            engine().log.Info(PositionText(target.position()));
+            e->enemyState = EnemyState::Attack;
+            ch->playerState = PlayerState::Lose;
+        } else if (e->health <= 0) {
+            e->enemyState = EnemyState::Die;
+        }
+    });
+}
+
+}  // namespace inkway

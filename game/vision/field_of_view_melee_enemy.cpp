@@ -1,0 +1,61 @@
+#include "game/vision/field_of_view_melee_enemy.h"
+
+#include "engine/core/engine.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
+#include "game/combat/character.h"
+#include "game/combat/enemy_melee.h"
+
+namespace inkway {
+
+INK_REGISTER(FieldOfViewMeleeEnemy)
+
+ConeSettings FieldOfViewMeleeEnemy::settings() const { return SettingsOf(*this); }
+
+void FieldOfViewMeleeEnemy::Start() {
+    enemy = GetComponent<EnemyMelee>();
+    character = engine().FindObjectOfType<Character>();
+    if (EnemyMelee* e = enemy.get()) {
+        viewRadius = e->attackRange * 2;
+        viewAngle = e->attackAngle;
+    }
+    viewMesh_ = std::make_shared<ink::Mesh>();
+    viewMesh_->name = "View Mesh";
+    if (ink::MeshFilter* f = viewMeshFilter.get()) f->SetMesh(viewMesh_);
+    DrawFieldOfView();
+    StartRoutine(FindTargetsWithDelay(0.2f));
+}
+
+void FieldOfViewMeleeEnemy::DrawFieldOfView() {
+    if (viewMesh_) cone_.Draw(ink::PhysicsWorld::Of(engine()), transform(), settings(), *viewMesh_);
+}
+
+ink::Vec3 FieldOfViewMeleeEnemy::DirFromAngle(float angleInDegrees, bool angleIsGlobal) const {
+    return ViewCone::DirFromAngle(transform(), angleInDegrees, angleIsGlobal);
+}
+
+ink::Routine FieldOfViewMeleeEnemy::FindTargetsWithDelay(float delay) {
+    for (;;) {
+        co_await ink::WaitSeconds(delay);
+        FindVisibleTargets();
+    }
+}
+
+void FieldOfViewMeleeEnemy::FindVisibleTargets() {
+    visibleTargets.clear();
+    EnemyMelee* e = enemy.get();
+    cone_.Search(ink::PhysicsWorld::Of(engine()), transform(), settings(), [&](ink::Collider& c) {
+        visibleTargets.emplace_back(&c.object());
+        engine().log.Info("Enemy see the player");
+        Character* ch = character.get();
+        if (!e) return;
+        if (e->health > 0 && ch && ch->currentHealth > 0) {
+            e->enemyState = EnemyState::Attack;
+            ch->playerState = PlayerState::Lose;
+        } else if (e->health <= 0) {
+            e->enemyState = EnemyState::Die;
+        }
+    });
+}
+
+}  // namespace inkway
