@@ -12,6 +12,7 @@
 #include "game/combat/animator_controller.h"
 #include "game/combat/body_path.h"
 #include "game/game.h"
+#include "game/vision/field_of_view_player.h"
 #include "support/test_engine.h"
 
 using namespace ink;
@@ -20,22 +21,19 @@ using namespace inkway;
 namespace {
 
 // Stands in for the guard's cone: records the clip events and, like the guard's cone,
-// lets the body go limp on the death event.
-class GuardConeProbe : public Component {
-    INK_COMPONENT(GuardConeProbe, Component)
+// lets the body go limp on the death event. It draws and searches nothing.
+class GuardConeProbe : public FieldOfViewPlayer {
+    INK_COMPONENT(GuardConeProbe, FieldOfViewPlayer)
 public:
     std::vector<std::string> calls;
-    static void Describe(auto& t) {
-        t.method("GetDamageEvent", &GuardConeProbe::GetDamageEvent);
-        t.method("OnDeathEvent", &GuardConeProbe::OnDeathEvent);
-        t.method("OnRangeAttackEvent", &GuardConeProbe::OnRangeAttackEvent);
-    }
-    void GetDamageEvent(int n) { calls.push_back("damage " + std::to_string(n)); }
-    void OnDeathEvent() {
+    void Start() override {}
+    void LateUpdate() override {}
+    void GetDamageEvent(int n) override { calls.push_back("damage " + std::to_string(n)); }
+    void OnDeathEvent() override {
         calls.push_back("death");
         if (auto* ac = GetComponent<inkway::AnimatorController>()) ac->OnDeath();
     }
-    void OnRangeAttackEvent() { calls.push_back("range"); }
+    void OnRangeAttackEvent() override { calls.push_back("range"); }
 };
 INK_REGISTER(GuardConeProbe)
 
@@ -54,8 +52,10 @@ struct GuardModel : ::testing::TestWithParam<const char*> {
         auto t = e->assets.Load<Template>(std::string("templates/") + GetParam() + "_model.json");
         ASSERT_TRUE(t);
         guard = e->CreateObject("Guard");
-        model = e->Instantiate(*t, &guard->transform());
+        // The cone is on the guard before its model, as in a guard template: the model's
+        // clip-event relay finds it when it is made.
         cone = guard->AddComponent<GuardConeProbe>();
+        model = e->Instantiate(*t, &guard->transform());
         ac = guard->AddComponent<inkway::AnimatorController>();
         an = ac->animator.get();
         ASSERT_TRUE(an);
