@@ -7,7 +7,9 @@
 #include "engine/physics/physics_world.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/text.h"
+#include "game/combat/boss.h"
 #include "game/combat/character.h"
+#include "game/combat/wall.h"
 #include "game/core/data_manager.h"
 #include "game/elements/gold.h"
 #include "game/elements/hide_tutor.h"
@@ -121,6 +123,14 @@ ink::Json DumpState(ink::Engine& e) {
     } else {
         d["map"] = nullptr;
     }
+    ink::Json bosses = ink::Json::array();
+    for (auto* b : e.FindObjectsOfType<Boss>(true))
+        bosses.push_back({{"name", b->object().name}, {"isAlive", b->isAlive}, {"currentHealth", b->currentHealth}});
+    d["bosses"] = bosses;
+    ink::Json walls = ink::Json::array();
+    for (auto* w : e.FindObjectsOfType<Wall>(true))
+        walls.push_back({{"name", w->object().name}, {"currentHealth", w->currentHealth}, {"broken", w->broken()}});
+    d["breakableWalls"] = walls;
     d["screens"] = ScreensShown(e);
     d["buttons"] = ActiveButtonHandlers(e);
     // What the player can read on screen now, in creation order.
