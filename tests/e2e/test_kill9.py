@@ -94,9 +94,11 @@ for r in range(ROUNDS):
     now = progress(rec)
     ok = isinstance(rec, dict)
     # A round commits at most one win: the record is the last one or one step on, never
-    # behind, and a paid win always carries its level (100 gold a level, from level 0;
-    # coins picked up on the way are saved as they are taken and come on top).
-    ok = ok and now >= last and now[0] - last[0] <= 1 and now[1] >= 100 * now[0] and now[1] >= last[1]
+    # behind, and a paid win always carries its level (100 gold with each level). Coins
+    # picked up on the way pay on touch, less than 100 in a round, so a win's gold
+    # without its level (or the level without its gold) still shows.
+    coins = (now[1] - last[1]) - 100 * (now[0] - last[0])
+    ok = ok and now >= last and now[0] - last[0] <= 1 and 0 <= coins < 100
     if ok:
         intact += 1
     else:
