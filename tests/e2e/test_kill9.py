@@ -51,6 +51,34 @@ def read_record(data):
         return "unreadable: %s" % e
 
 
+def coin_value(level):
+    """Gold the level's coins pay in all (each pays into the save as it is touched)."""
+    with open(os.path.join("assets", levels[level])) as f:
+        tree = json.load(f)["object"]
+    total = 0
+
+    def amount_of(components):
+        for c in components or []:
+            if c.get("type") == "Gold" and "goldAmount" in c:
+                return c["goldAmount"]
+        return None
+
+    def walk(o):
+        nonlocal total
+        own = amount_of(o.get("components"))
+        if "template" in o:
+            with open(os.path.join("assets", o["template"])) as t:
+                base = amount_of(json.load(t)["object"].get("components"))
+            if own is not None or base is not None:
+                total += own if own is not None else base
+        elif own is not None:
+            total += own
+        for ch in o.get("children", []):
+            walk(ch)
+    walk(tree)
+    return total
+
+
 def progress(rec):
     return (rec.get("CurrentLevel", 0), rec.get("Gold", 0)) if isinstance(rec, dict) else (0, 0)
 
@@ -94,8 +122,11 @@ for r in range(ROUNDS):
     now = progress(rec)
     ok = isinstance(rec, dict)
     # A round commits at most one win: the record is the last one or one step on, never
-    # behind, and a paid win always carries its level (100 gold a level, from level 0).
-    ok = ok and now >= last and now[0] - last[0] <= 1 and now[1] == 100 * now[0]
+    # behind, and a paid win always carries its level (100 gold, in the same write). Coins
+    # picked up on the way pay on their own, so gold may also grow by up to their value.
+    coins = coin_value(level)
+    adv, gained = now[0] - last[0], now[1] - last[1]
+    ok = ok and adv in (0, 1) and 0 <= gained <= 100 * adv + coins and (adv == 0 or gained >= 100)
     if ok:
         intact += 1
     else:
