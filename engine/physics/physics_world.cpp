@@ -52,6 +52,8 @@ struct BodyState {
     bool kinematic = false, gravity = true;
     AxisLock freezePosition, freezeRotation;
     Vec3 scale{1, 1, 1};
+    // A kinematic body given a move or a turn for this step (it is written back).
+    bool placedThisStep = false;
     // A dynamic body's position move of this step, and what it reports after it.
     Vec3 moveVelocity;
     bool reporting = false;
@@ -662,6 +664,7 @@ struct PhysicsWorld::Impl {
             btTransform x = body.getWorldTransform();
             if (rb->hasRotateTarget_) x.setRotation(Bt(rb->rotateTarget_.Normalized()));
             b.moveVelocity = {};
+            b.placedThisStep = b.kinematic && (rb->hasMoveTarget_ || rb->hasRotateTarget_);
             if (rb->hasMoveTarget_) {
                 if (b.kinematic) {
                     x.setOrigin(Bt(rb->moveTarget_));
@@ -696,6 +699,10 @@ struct PhysicsWorld::Impl {
         for (auto& [depth, rb] : order) {
             BodyState& b = *rb->state_;
             if (!b.body) continue;
+            // The game places a kinematic body: one that was not moved this step keeps
+            // its transform, so a moved parent carries it (the next step takes its new
+            // place) instead of its old pose pinning it where it was.
+            if (b.kinematic && !b.placedThisStep) continue;
             const btTransform& x = b.body->getWorldTransform();
             Transform& t = rb->transform();
             Vec3 p = In(x.getOrigin());

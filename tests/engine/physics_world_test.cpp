@@ -421,6 +421,35 @@ TEST_F(PhysicsTest, NestedBodiesEachFollowTheirOwnSimulation) {
     EXPECT_NEAR(child->transform().position().y, 3, 1e-3);  // not dragged down by its parent
 }
 
+TEST_F(PhysicsTest, KinematicBonesRideAlongWithTheirMovedBody) {
+    // A walking figure: a kinematic body moved by position moves, with kinematic bone
+    // bodies below it (one of them nested deeper) that nothing animates.
+    Object* root = e.CreateObject("Guard");
+    auto* body = root->AddComponent<Rigidbody>();
+    body->isKinematic = true;
+    Object* model = e.CreateObject("Model", &root->transform());
+    Object* leg = e.CreateObject("Leg", &model->transform());
+    leg->transform().SetLocalPosition({0, 0.6f, 0});
+    Object* foot = e.CreateObject("Foot", &leg->transform());
+    foot->transform().SetLocalPosition({0, -0.5f, 0.1f});
+    for (Object* bone : {leg, foot}) {
+        bone->AddComponent<Rigidbody>()->isKinematic = true;
+        bone->AddComponent<BoxCollider>()->size = {0.2f, 0.2f, 0.2f};
+    }
+    e.Step();
+    for (int i = 1; i <= 50; ++i) {
+        body->MovePosition({0.05f * float(i), 0, 0});
+        e.Step(e.time.fixedDeltaTime);
+    }
+    EXPECT_NEAR(root->transform().position().x, 2.5f, 1e-4f);
+    EXPECT_NEAR(Distance(leg->transform().position(), Vec3{2.5f, 0.6f, 0}), 0, 1e-4f) << "not left where it stood";
+    EXPECT_NEAR(Distance(foot->transform().position(), Vec3{2.5f, 0.1f, 0.1f}), 0, 1e-4f);
+    // The bone bodies are where their objects are: a ray finds the foot at its new place.
+    RaycastHit hit;
+    ASSERT_TRUE(world.Raycast({2.5f, 0.1f, 3}, {0, 0, -1}, hit, 10));
+    EXPECT_EQ(&hit.collider->object(), foot);
+}
+
 TEST_F(PhysicsTest, TriangleMeshIsSolidGroundAndCanBeReplaced) {
     auto* ground = Make<MeshCollider>("Ground", {0, 0, 0});
     auto quad = [](float y) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/anim/animator.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
@@ -282,6 +283,12 @@ TEST_F(Patrol, AMapPlacesAGuardAndABalloonOnRoutes) {
     EXPECT_TRUE(root->transform().Find("Drift")->object().GetComponent<LineRenderer>()->loop) << "a loop closes";
     auto* balloon = root->transform().Find("Balloon")->object().GetComponent<BalloonTrigger>();
     EXPECT_NEAR(balloon->transform().position().z, 4, 1e-4f);
+    auto* anim = guard->object().GetComponentInChildren<Animator>();
+    ASSERT_TRUE(anim);
     e.RunSeconds(2.5f);
     EXPECT_GT(guard->transform().position().x, 0) << "walking towards B";
+    EXPECT_GT(anim->GetFloat("Speed"), 0.5f) << "the walk animation follows the patrol";
+    guard->MoveTo(guard->transform().position(), {0, 0, 1}, 0.5f, {});
+    e.RunSeconds(0.3f);
+    EXPECT_LT(anim->GetFloat("Speed"), 0.5f) << "standing while held";
 }
