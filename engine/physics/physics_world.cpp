@@ -3,12 +3,14 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <set>
 #include <tuple>
 
 #include "engine/core/engine.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/joint.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/object.h"
 
@@ -56,6 +58,15 @@ struct BodyState {
     Vec3 reported;
 };
 
+// A joint's Bullet constraint, between the two Bullet bodies it was made for.
+struct JointState {
+    Joint* j = nullptr;
+    std::unique_ptr<btTypedConstraint> c;
+    btRigidBody* a = nullptr;
+    btRigidBody* b = nullptr;
+    std::array<float, 8> key{};  // the settings the constraint was made with
+};
+
 namespace {
 
 btVector3 Bt(Vec3 v) { return {v.x, v.y, v.z}; }
@@ -91,6 +102,7 @@ struct Dispatcher : btCollisionDispatcher {
         const Node* nb = NodeOf(b);
         if (!na || !nb) return btCollisionDispatcher::needsCollision(a, b);
         if (na->owner && na->owner == nb->owner) return false;
+        if (!a->checkCollideWith(b) || !b->checkCollideWith(a)) return false;  // joined bodies
         if (na->trigger || nb->trigger) return na->owner || nb->owner || na->moved || nb->moved;
         return na->dynamic || nb->dynamic;
     }
@@ -315,6 +327,7 @@ struct PhysicsWorld::Impl {
 
     std::vector<Collider*> colliders;  // registered
     std::vector<Rigidbody*> bodies;
+    std::vector<Joint*> joints;
     std::vector<Weak<Object>> dirty;
     std::set<PairKey> lastPairs;
     std::vector<PairEvent> events;
@@ -330,6 +343,11 @@ struct PhysicsWorld::Impl {
     }
     ~Impl() {
         // Components outlive nothing here in normal teardown; detach what is left.
+        for (auto* j : joints) {
+            RemoveConstraint(*j->state_);
+            delete j->state_;
+            j->state_ = nullptr;
+        }
         for (int i = world.getNumCollisionObjects() - 1; i >= 0; --i)
             world.removeCollisionObject(world.getCollisionObjectArray()[i]);
         for (auto* c : colliders) { delete c->state_; c->state_ = nullptr; }
@@ -359,9 +377,123 @@ struct PhysicsWorld::Impl {
         }
     }
 
+    void RemoveConstraint(JointState& s) {
+        if (!s.c) return;
+        world.removeConstraint(s.c.get());
+        s.c.reset();
+        s.a = s.b = nullptr;
+    }
+
+    // Constraints never outlive the Bullet bodies they hold; the joint is made again
+    // once the body is back.
+    void DetachJoints(const btRigidBody* body) {
+        for (auto* j : joints)
+            if (j->state_->c && (j->state_->a == body || j->state_->b == body)) RemoveConstraint(*j->state_);
+    }
+
+    // Builds, keeps or drops each joint's constraint to match its bodies as they are.
+    void SyncJoints() {
+        for (auto* j : joints) SyncJoint(*j);
+    }
+
+    static std::array<float, 8> KeyOf(const Joint& j) {
+        return {float(j.kind), j.useLimits ? 1.0f : 0.0f, j.lowerLimit, j.upperLimit,
+                j.swingLimit1, j.swingLimit2, j.twistLimit, j.enableCollision ? 1.0f : 0.0f};
+    }
+
+    void SyncJoint(Joint& j) {
+        JointState& s = *j.state_;
+        Rigidbody* ra = OwnBody(j.object());
+        btRigidBody* a = ra ? ra->state_->body.get() : nullptr;
+        Rigidbody* rb = j.connectedBody.get();
+        if (rb && rb->destroyed()) rb = nullptr;
+        btRigidBody* b = nullptr;
+        bool bMovable = false;
+        if (rb) {
+            if (rb->state_ && rb->state_->body) {
+                b = rb->state_->body.get();
+                bMovable = !rb->state_->kinematic;
+            }
+        } else if (!(j.posed_ && j.posedConnected_)) {
+            b = &btTypedConstraint::getFixedBody();  // anchored in the world
+        }
+        // A pose taken against a body that has since gone or been replaced is stale.
+        if (j.posed_ && (j.posedConnected_ ? (rb && j.posedWith_.get() != rb) : rb != nullptr)) j.posed_ = false;
+        if (!a || !b || rb == ra) {
+            RemoveConstraint(s);
+            return;
+        }
+        if (!j.posed_) {
+            RemoveConstraint(s);
+            TakeRestPose(j, *a, rb ? b : nullptr, rb);
+        }
+        bool movable = !ra->state_->kinematic || bMovable;
+        auto key = KeyOf(j);
+        if (s.c && (!movable || s.a != a || s.b != b || s.key != key)) RemoveConstraint(s);
+        if (!movable || s.c) return;
+        s.c.reset(MakeConstraint(j, *a, *b));
+        s.a = a;
+        s.b = b;
+        s.key = key;
+        world.addConstraint(s.c.get(), !j.enableCollision);
+    }
+
+    // The joint's frame in each body's space, from where the bodies are now.
+    static void TakeRestPose(Joint& j, const btRigidBody& a, const btRigidBody* b, Rigidbody* rb) {
+        const btTransform& pa = a.getWorldTransform();
+        Transform& ta = j.transform();
+        Vec3 x = j.axis.Normalized();
+        if (x.SqrMagnitude() == 0) x = {1, 0, 0};
+        Vec3 y = j.secondaryAxis - x * Dot(j.secondaryAxis, x);
+        if (y.SqrMagnitude() < 1e-8f) y = std::fabs(x.y) < 0.9f ? Cross(Vec3{0, 1, 0}, x) : Cross(Vec3{1, 0, 0}, x);
+        y = y.Normalized();
+        Vec3 z = Cross(x, y);
+        btMatrix3x3 basis;
+        if (j.kind == JointKind::Hinge)  // Bullet turns hinges about their frame's z
+            basis.setValue(y.x, z.x, x.x, y.y, z.y, x.y, y.z, z.z, x.z);
+        else
+            basis.setValue(x.x, y.x, z.x, x.y, y.y, z.y, x.z, y.z, z.z);
+        btTransform frameA(basis, pa.invXform(Bt(ta.TransformPoint(j.anchor))));
+        btTransform worldFrame = pa * frameA;
+        btTransform frameB = b ? b->getWorldTransform().inverse() * worldFrame : worldFrame;
+        if (!j.autoConfigureConnectedAnchor)
+            frameB.setOrigin(b ? b->getWorldTransform().invXform(Bt(rb->transform().TransformPoint(j.connectedAnchor)))
+                               : Bt(j.connectedAnchor));
+        j.framePosA_ = In(frameA.getOrigin());
+        j.frameRotA_ = In(frameA.getRotation());
+        j.framePosB_ = In(frameB.getOrigin());
+        j.frameRotB_ = In(frameB.getRotation());
+        j.posed_ = true;
+        j.posedConnected_ = rb != nullptr;
+        j.posedWith_ = rb;
+    }
+
+    static btTypedConstraint* MakeConstraint(const Joint& j, btRigidBody& a, btRigidBody& b) {
+        btTransform fa = Bt(j.framePosA_, j.frameRotA_);
+        btTransform fb = Bt(j.framePosB_, j.frameRotB_);
+        constexpr float kRad = 3.14159265358979f / 180.0f;
+        switch (j.kind) {
+        case JointKind::Hinge: {
+            auto* h = new btHingeConstraint(a, b, fa, fb);
+            if (j.useLimits) h->setLimit(j.lowerLimit * kRad, j.upperLimit * kRad);
+            return h;
+        }
+        case JointKind::Point: return new btPoint2PointConstraint(a, b, fa.getOrigin(), fb.getOrigin());
+        case JointKind::Fixed: return new btFixedConstraint(a, b, fa, fb);
+        case JointKind::ConeTwist: break;
+        }
+        auto* c = new btConeTwistConstraint(a, b, fa, fb);
+        // Bullet's cone needs a little room on every axis to stay steady.
+        constexpr float kMinSpan = 0.01f;
+        c->setLimit(std::max(j.swingLimit1 * kRad, kMinSpan), std::max(j.swingLimit2 * kRad, kMinSpan),
+                    std::max(j.twistLimit * kRad, kMinSpan));
+        return c;
+    }
+
     // Takes the body out of the world and drops its Bullet objects, keeping its motion.
     void DropBody(BodyState& b) {
         if (b.body) {
+            DetachJoints(b.body.get());
             if (!b.kinematic) {
                 b.rb->velocity_ = In(b.body->getLinearVelocity());
                 b.rb->angularVelocity_ = In(b.body->getAngularVelocity());
@@ -651,6 +783,8 @@ uint32_t PhysicsWorld::defaultRaycastLayers() const {
 
 btDiscreteDynamicsWorld* PhysicsWorld::bulletWorld() const { return &impl_->world; }
 int PhysicsWorld::colliderCount() const { return int(impl_->colliders.size()); }
+int PhysicsWorld::holdingJointCount() const { return impl_->world.getNumConstraints(); }
+bool PhysicsWorld::IsHolding(const Joint& j) const { return j.state_ && j.state_->c; }
 const std::vector<Collider*>& PhysicsWorld::colliders() const {
     impl_->Flush();
     return impl_->colliders;
@@ -713,12 +847,28 @@ void PhysicsWorld::Forget(Rigidbody* b) {
     impl_->dirty.emplace_back(&b->object());
 }
 
+void PhysicsWorld::Register(Joint* j) {
+    if (j->state_) return;
+    j->state_ = new JointState();
+    j->state_->j = j;
+    impl_->joints.push_back(j);
+}
+
+void PhysicsWorld::Unregister(Joint* j) {
+    if (!j->state_) return;
+    impl_->RemoveConstraint(*j->state_);
+    delete j->state_;
+    j->state_ = nullptr;
+    std::erase(impl_->joints, j);
+}
+
 void PhysicsWorld::OnPhysicsStep(float dt) {
     if (dt <= 0) return;
     Impl& m = *impl_;
     m.lastDt = dt;
     m.NoticeChanges();
     m.CarryMoved();
+    m.SyncJoints();
     m.ApplyQueued(dt);
     m.world.stepSimulation(dt, 0);
     m.WriteBack();

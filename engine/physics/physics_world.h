@@ -25,6 +25,7 @@ class Engine;
 class Object;
 class Collider;
 class Rigidbody;
+class Joint;
 
 // A solid contact as a component sees it: `collider` is the other side's.
 struct Collision {
@@ -90,6 +91,9 @@ public:
     // The Bullet world itself, for tools and benchmarks.
     btDiscreteDynamicsWorld* bulletWorld() const;
     int colliderCount() const;
+    // Joints holding bodies together in the world right now.
+    int holdingJointCount() const;
+    bool IsHolding(const Joint& j) const;
     // Enabled colliders, in the order they were first enabled.
     const std::vector<Collider*>& colliders() const;
 
@@ -104,6 +108,8 @@ public:
     void Register(Rigidbody* b);
     void Unregister(Rigidbody* b);
     // The object's Bullet objects are rebuilt before the next step or query.
+    void Register(Joint* j);
+    void Unregister(Joint* j);
     void MarkDirty(Object& o);
     void Forget(Collider* c);
     void Forget(Rigidbody* b);

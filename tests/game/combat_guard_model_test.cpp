@@ -1,0 +1,142 @@
+// The shipped guard models as a guard template uses them: walking at the pace they
+// are moved, the attack, throw, hurt and death states with the clip events the guards'
+// cones listen for, and the death event that lets the body go limp.
+#include <gtest/gtest.h>
+
+#include "engine/anim/animator.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/scene/template.h"
+#include "game/combat/animator_controller.h"
+#include "game/combat/body_path.h"
+#include "game/combat/stride_animator.h"
+#include "game/game.h"
+#include "support/test_engine.h"
+
+using namespace ink;
+using namespace inkway;
+
+namespace {
+
+// Stands in for the guard's cone: records the clip events and, like the guard's cone,
+// lets the body go limp on the death event.
+class GuardConeProbe : public Component {
+    INK_COMPONENT(GuardConeProbe, Component)
+public:
+    std::vector<std::string> calls;
+    static void Describe(auto& t) {
+        t.method("GetDamageEvent", &GuardConeProbe::GetDamageEvent);
+        t.method("OnDeathEvent", &GuardConeProbe::OnDeathEvent);
+        t.method("OnRangeAttackEvent", &GuardConeProbe::OnRangeAttackEvent);
+    }
+    void GetDamageEvent(int n) { calls.push_back("damage " + std::to_string(n)); }
+    void OnDeathEvent() {
+        calls.push_back("death");
+        if (auto* ac = GetComponent<inkway::AnimatorController>()) ac->OnDeath();
+    }
+    void OnRangeAttackEvent() { calls.push_back("range"); }
+};
+INK_REGISTER(GuardConeProbe)
+
+struct GuardModel : ::testing::TestWithParam<const char*> {
+    std::unique_ptr<Engine> e;
+    Object* guard = nullptr;
+    Object* model = nullptr;
+    GuardConeProbe* cone = nullptr;
+    inkway::AnimatorController* ac = nullptr;
+    Animator* an = nullptr;
+
+    void SetUp() override {
+        e = std::make_unique<Engine>(test::QuietDef());
+        EnablePhysics(*e);
+        SetUpGame(*e);
+        auto t = e->assets.Load<Template>(std::string("templates/") + GetParam() + "_model.json");
+        ASSERT_TRUE(t);
+        guard = e->CreateObject("Guard");
+        model = e->Instantiate(*t, &guard->transform());
+        cone = guard->AddComponent<GuardConeProbe>();
+        ac = guard->AddComponent<inkway::AnimatorController>();
+        an = ac->animator.get();
+        ASSERT_TRUE(an);
+        e->Step();
+    }
+    std::string State() const { return an->GetCurrentStateInfo(0).name(); }
+    bool Melee() const { return std::string(GetParam()) == "guard_melee"; }
+};
+
+TEST_P(GuardModel, WalksWhileMovedAndIdlesStanding) {
+    EXPECT_EQ(State(), "Idle");
+    for (int i = 0; i < 60; ++i) {
+        guard->transform().SetPosition(guard->transform().position() + Vec3{0, 0, 1.5f / 60.0f});
+        e->Step(1.0f / 60.0f);
+    }
+    EXPECT_EQ(State(), "Walk");
+    EXPECT_TRUE(ac->InMovementState());
+    EXPECT_NEAR(an->GetFloat("Speed"), 1.5f, 0.1f);
+    e->RunSeconds(1);
+    EXPECT_EQ(State(), "Idle");
+    EXPECT_TRUE(ac->InMovementState());
+}
+
+TEST_P(GuardModel, AttacksFireTheirEventsAndComeBackToIdle) {
+    ac->SetAttack();
+    e->RunSeconds(0.2f);
+    EXPECT_EQ(State(), "Attack");
+    EXPECT_FALSE(ac->InMovementState());
+    e->RunSeconds(1);
+    EXPECT_EQ(cone->calls, (std::vector<std::string>{"damage 0"}));
+    EXPECT_EQ(State(), "Idle");
+
+    ac->SetRangeAttack();
+    e->RunSeconds(1.2f);
+    EXPECT_EQ(cone->calls.back(), Melee() ? "damage 0" : "range") << "the throw lets go of its object";
+    EXPECT_EQ(State(), "Idle");
+
+    // The stand-alone melee guard's fighting flag keeps it swinging until it clears.
+    an->SetBool("IsFighting", true);
+    e->RunSeconds(2);
+    EXPECT_EQ(State(), "Fight");
+    EXPECT_GE(cone->calls.size(), 3u);
+    an->SetBool("IsFighting", false);
+    e->RunSeconds(0.5f);
+    EXPECT_EQ(State(), "Idle");
+}
+
+TEST_P(GuardModel, StruckGuardGoesLimpFromItsHurtClip) {
+    Vec3 hips = model->transform().Find("Model/Hips")->position();
+    ac->GetDamage(0);
+    e->RunSeconds(0.2f);
+    EXPECT_EQ(State(), "Scissor Kick");
+    e->RunSeconds(0.3f);
+    EXPECT_EQ(cone->calls, (std::vector<std::string>{"death"}));
+    EXPECT_FALSE(an->enabled());
+    for (auto& b : ac->bodyPaths) EXPECT_FALSE(b->rigidbody()->isKinematic) << b->object().name;
+    e->RunSeconds(1);
+    EXPECT_LT(model->transform().Find("Model/Hips")->position().y, hips.y - 0.2f);
+}
+
+TEST_P(GuardModel, AssassinatedGuardTopplesThenGoesLimp) {
+    an->SetBool("IsAssassin", true);
+    e->RunSeconds(0.5f);
+    EXPECT_EQ(State(), "Die");
+    EXPECT_TRUE(cone->calls.empty());
+    e->RunSeconds(0.7f);
+    EXPECT_EQ(cone->calls, (std::vector<std::string>{"death"}));
+    EXPECT_FALSE(an->enabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(Guards, GuardModel, ::testing::Values("guard_melee", "guard_ranged"));
+
+TEST(GuardProps, CameraBalloonAndThrowableLoad) {
+    Engine e(test::QuietDef());
+    SetUpGame(e);
+    for (const char* path : {"templates/security_camera_model.json", "templates/balloon_model.json",
+                             "templates/guard_throwable_model.json"}) {
+        auto t = e.assets.Load<Template>(path);
+        ASSERT_TRUE(t) << path;
+        EXPECT_TRUE(e.Instantiate(*t)) << path;
+    }
+    e.RunSeconds(0.5f);
+}
+
+}  // namespace
