@@ -7,7 +7,8 @@
 //
 // Kinds: "ConeTwist" (a shoulder or neck: the body swings inside a cone around `axis`
 // and twists about it), "Hinge" (an elbow or knee: turns about `axis` only, between
-// `lowerLimit` and `upperLimit` when `useLimits`), "Point" (a ball joint, no limits)
+// `lowerLimit` and `upperLimit` when `useLimits`; positive angles turn this body about
+// `axis` by the right-hand rule, relative to the connected body), "Point" (a ball joint, no limits)
 // and "Fixed" (welded). Angles are degrees, `anchor` and the axes are in the object's
 // local space; `secondaryAxis` orients the cone's first swing (it turns about the
 // direction perpendicular to both axes) and the hinge's zero angle.

@@ -475,6 +475,8 @@ struct PhysicsWorld::Impl {
         switch (j.kind) {
         case JointKind::Hinge: {
             auto* h = new btHingeConstraint(a, b, fa, fb);
+            // Bullet measures this body (the constraint's first) against the other one,
+            // which is how the limits are authored.
             if (j.useLimits) h->setLimit(j.lowerLimit * kRad, j.upperLimit * kRad);
             return h;
         }

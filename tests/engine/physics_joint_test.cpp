@@ -102,15 +102,21 @@ TEST_F(Pendulum, EachKindHoldsItsPivotAndKeepsItsFreedom) {
 }
 
 TEST_F(Pendulum, HingeStopsAtItsLimits) {
-    for (float limit : {20.0f, 50.0f}) {
-        SCOPED_TRACE(limit);
+    // The bar droops under gravity, which turns it the negative way about +z.
+    struct Case {
+        Vec3 axis;
+        float lower, upper, droop;
+    } cases[] = {{{0, 0, 1}, -20, 60, 20}, {{0, 0, 1}, -50, 10, 50}, {{0, 0, -1}, -20, 60, 60}};
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.droop);
         Build(JointKind::Hinge);
+        joint->axis = c.axis;
         joint->useLimits = true;
-        joint->lowerLimit = -limit;
-        joint->upperLimit = limit;
+        joint->lowerLimit = c.lower;
+        joint->upperLimit = c.upper;
         e.RunSeconds(1.5f);
-        EXPECT_NEAR(Droop(), limit, 4);
-        EXPECT_LT(Gap(), 0.03f);
+        EXPECT_NEAR(Droop(), c.droop, 4);
+        EXPECT_LT(Gap(), 0.02f);
     }
 }
 
@@ -203,7 +209,7 @@ const char* kArm = R"({"object": {"name": "Post", "components": [
     {"type": "Rigidbody", "isKinematic": true},
     {"type": "BoxCollider", "size": [0.3, 0.3, 0.3]},
     {"type": "Joint", "kind": "Hinge", "connectedBody": "Post", "anchor": [-1, 0, 0], "axis": [0, 0, 1],
-     "lowerLimit": -10, "upperLimit": 10}]}]}})";
+     "lowerLimit": -30, "upperLimit": 10}]}]}})";
 
 TEST(Joints, LoadFromContentAndCopiesJoinTheirOwnBodies) {
     test::TempAssets dir;
@@ -231,7 +237,7 @@ TEST(Joints, LoadFromContentAndCopiesJoinTheirOwnBodies) {
         Vec3 arm = posts[i]->transform().Find("Arm")->position();
         Vec3 d = arm - posts[i]->transform().position();
         EXPECT_NEAR(d.Magnitude(), 1, 0.03f) << i;
-        EXPECT_NEAR(std::asin(-d.y / d.Magnitude()) * kRadToDeg, 10, 4) << i;
+        EXPECT_NEAR(std::asin(-d.y / d.Magnitude()) * kRadToDeg, 30, 4) << i;
     }
 }
 

@@ -1,15 +1,16 @@
-// The shipped guard models as a guard template uses them: walking at the pace they
-// are moved, the attack, throw, hurt and death states with the clip events the guards'
+// The shipped guard models as a guard template uses them: walking while their patrol
+// travels, the attack, throw, hurt and death states with the clip events the guards'
 // cones listen for, and the death event that lets the body go limp.
 #include <gtest/gtest.h>
 
 #include "engine/anim/animator.h"
+#include "engine/physics/joint.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/scene/scene_manager.h"
 #include "engine/scene/template.h"
 #include "game/combat/animator_controller.h"
 #include "game/combat/body_path.h"
-#include "game/combat/stride_animator.h"
 #include "game/game.h"
 #include "support/test_engine.h"
 
@@ -64,16 +65,18 @@ struct GuardModel : ::testing::TestWithParam<const char*> {
     bool Melee() const { return std::string(GetParam()) == "guard_melee"; }
 };
 
-TEST_P(GuardModel, WalksWhileMovedAndIdlesStanding) {
+TEST_P(GuardModel, WalksWhileTravellingAndIdlesStanding) {
     EXPECT_EQ(State(), "Idle");
-    for (int i = 0; i < 60; ++i) {
-        guard->transform().SetPosition(guard->transform().position() + Vec3{0, 0, 1.5f / 60.0f});
-        e->Step(1.0f / 60.0f);
+    for (int i = 0; i < 30; ++i) {
+        ac->UpdateSpeed(1);  // as the patrol mover reports a guard on its way
+        e->Step();
     }
     EXPECT_EQ(State(), "Walk");
     EXPECT_TRUE(ac->InMovementState());
-    EXPECT_NEAR(an->GetFloat("Speed"), 1.5f, 0.1f);
-    e->RunSeconds(1);
+    for (int i = 0; i < 30; ++i) {
+        ac->UpdateSpeed(0);
+        e->Step();
+    }
     EXPECT_EQ(State(), "Idle");
     EXPECT_TRUE(ac->InMovementState());
 }
@@ -137,6 +140,31 @@ TEST(GuardProps, CameraBalloonAndThrowableLoad) {
         EXPECT_TRUE(e.Instantiate(*t)) << path;
     }
     e.RunSeconds(0.5f);
+}
+
+}  // namespace
+
+namespace {
+
+// The model stand: idle, striking and struck guards side by side, the struck ones
+// going limp on their own death event.
+TEST(GuardStand, StruckGuardsLieLimpAndWhole) {
+    Engine e(test::QuietDef());
+    EnablePhysics(e);
+    SetUpGame(e);
+    e.scenes().LoadSceneNow("GuardTest");
+    e.RunSeconds(2.5f);
+    for (const char* name : {"MeleeLimp", "RangedLimp"}) {
+        Object* g = e.Find(name);
+        ASSERT_TRUE(g) << name;
+        EXPECT_LT(g->transform().Find("Model/Hips")->position().y, 0.45f) << name;
+        for (auto* j : g->GetComponentsInChildren<Joint>()) {
+            EXPECT_TRUE(j->holding()) << name;
+            EXPECT_LT(Distance(j->anchorWorld(), j->connectedAnchorWorld()), 0.06f) << name;
+        }
+    }
+    for (const char* name : {"MeleeIdle", "MeleeStrike", "RangedIdle", "RangedThrow"})
+        EXPECT_NEAR(e.Find(name)->transform().Find("Model/Hips")->position().y, 0.59f, 0.05f) << name;
 }
 
 }  // namespace
