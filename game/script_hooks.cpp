@@ -119,6 +119,17 @@ ink::Json DumpState(ink::Engine& e) {
         } else {
             map["tutorialHand"] = "none";
         }
+        // What the map's gates and hazards have become: every collider under the map by
+        // its path below the map root.
+        ink::Json colliders = ink::Json::object();
+        std::string root = m->object().path() + "/";
+        for (auto* c : m->object().GetComponentsInChildren<ink::Collider>(true)) {
+            std::string path = c->object().path();
+            if (path.rfind(root, 0) == 0) path = path.substr(root.size());
+            colliders[path] = {{"active", c->object().activeInHierarchy()}, {"enabled", c->enabled()},
+                               {"isTrigger", c->isTrigger}};
+        }
+        map["colliders"] = colliders;
         d["map"] = map;
     } else {
         d["map"] = nullptr;

@@ -309,6 +309,33 @@ Buf Footsteps() {
     b.resize(size_t(N(0.6)));
     return b;
 }
+// Whole-second loops built from integer frequencies, so each wave ends where it began.
+Buf LaserHum() {
+    int n = N(1.0);
+    Buf b(size_t(n), 0);
+    for (int i = 0; i < n; ++i) {
+        double t = double(i) / kRate;
+        double buzz = 0.55 * std::sin(2 * kPi * 120 * t) + 0.25 * std::sin(2 * kPi * 240 * t) +
+                      0.12 * Osc("w", 60 * t) + 0.06 * std::sin(2 * kPi * 1920 * t);
+        double tremolo = 0.8 + 0.2 * std::sin(2 * kPi * 6 * t);
+        b[size_t(i)] = float(buzz * tremolo);
+    }
+    return b;
+}
+Buf CarEngine() {
+    int n = N(1.0);
+    Buf b(size_t(n), 0);
+    for (int i = 0; i < n; ++i) {
+        double t = double(i) / kRate;
+        double rumble = 0.5 * Osc("w", 48 * t) + 0.3 * std::sin(2 * kPi * 96 * t) + 0.12 * Osc("q", 144 * t);
+        double firing = 0.65 + 0.35 * std::sin(2 * kPi * 16 * t);
+        b[size_t(i)] = float(rumble * firing);
+    }
+    // A little exhaust rasp on every firing, each burst inside the loop.
+    for (int k = 0; k < 16; ++k) Hiss(b, k / 16.0, 0.04, 900, 400, 0.12f, uint32_t(300 + k), 0.002, 5);
+    b.resize(size_t(n));
+    return b;
+}
 Buf FlyWind() {
     // Wind with a slow swell; 2 s of noise cross-faded onto itself to loop cleanly.
     double len = 2.0;
@@ -413,6 +440,8 @@ int main(int argc, char** argv) {
         {"barrier_broken", BarrierBroken},
         {"move_loop", Footsteps, 0.5f},
         {"fly_loop", FlyWind, 0.5f},
+        {"laser_hum_loop", LaserHum, 0.45f},
+        {"car_engine_loop", CarEngine, 0.55f},
         {"music_loop", Music, 0.6f},
     };
     for (auto& o : outs) {

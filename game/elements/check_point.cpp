@@ -1,0 +1,28 @@
+#include "game/elements/check_point.h"
+
+#include "engine/core/engine.h"
+#include "engine/scene/object.h"
+#include "game/core/event_manager.h"
+#include "game/elements/player_contact.h"
+
+namespace inkway {
+
+INK_REGISTER(CheckPointTrigger)
+INK_REGISTER(CheckPoint)
+
+void CheckPointTrigger::OnTriggerEnter(ink::Collider& other) {
+    if (PlayerOf(other)) EventManager::StartCheckPointEvent(triggerID);
+}
+
+void CheckPoint::Start() { EventManager::SetActiveCheckPoint.Subscribe(this, &CheckPoint::activeChkPoint); }
+void CheckPoint::OnDisable() { EventManager::SetActiveCheckPoint.Unsubscribe(this, &CheckPoint::activeChkPoint); }
+
+void CheckPoint::activeChkPoint(int triggerID) {
+    if (triggerID != chkPointID) return;
+    ink::Object* next = anotherChkPoint.get();
+    if (!next) return;
+    next->SetActive(true);
+    engine().log.Info(next->path());
+}
+
+}  // namespace inkway

@@ -1,0 +1,48 @@
+#include "game/elements/hammer.h"
+
+#include "engine/core/engine.h"
+#include "engine/scene/object.h"
+#include "engine/tween/tween.h"
+#include "game/core/event_manager.h"
+#include "game/elements/player_contact.h"
+#include "game/level/map_element.h"
+#include "game/movement/running_level.h"
+#include "game/presentation/effect_manager.h"
+
+namespace inkway {
+
+INK_REGISTER(Hammer)
+INK_REGISTER(Dumbbell)
+
+namespace {
+
+// One turn about the vertical axis every 5 s, for ever.
+void Spin(ink::Component& c) {
+    c.engine().tweens().RotateBy(c.transform(), {0, 360, 0}, 5)->SetEase(ink::Ease::Linear)->SetLoops(-1);
+}
+
+void TakenAway(ink::Component& c) {
+    if (auto* fx = EffectManager::Instance()) fx->spawmLootEffect(c.transform().position());
+    c.object().SetActive(false);
+}
+
+}  // namespace
+
+void Hammer::Awake() { Spin(*this); }
+
+void Hammer::OnTriggerEnter(ink::Collider& other) {
+    if (!PlayerOf(other)) return;
+    if (MapElement* map = RunningMap(engine())) map->isHoldHammer = true;
+    EventManager::StartHoldHammerEvent();
+    TakenAway(*this);
+}
+
+void Dumbbell::Awake() { Spin(*this); }
+
+void Dumbbell::OnTriggerEnter(ink::Collider& other) {
+    if (!PlayerOf(other)) return;
+    if (MapElement* map = RunningMap(engine())) map->isHoldDumbbell = true;
+    TakenAway(*this);
+}
+
+}  // namespace inkway

@@ -1,0 +1,93 @@
+#include "game/elements/laser.h"
+
+#include <algorithm>
+
+#include "engine/core/engine.h"
+#include "engine/physics/collider.h"
+#include "engine/render/line_renderer.h"
+#include "engine/scene/object.h"
+#include "game/combat/character.h"
+#include "game/core/event_manager.h"
+#include "game/elements/player_contact.h"
+
+namespace inkway {
+
+INK_REGISTER(LaserWallTrigger)
+INK_REGISTER(LaserWall)
+INK_REGISTER(Laser)
+INK_REGISTER(laserScript)
+
+void LaserWallTrigger::OnTriggerEnter(ink::Collider& other) {
+    if (!PlayerOf(other)) return;
+    EventManager::LaserWallEvent(triggerID);
+    PressSwitch(*this);
+}
+
+void LaserWall::Start() {
+    EventManager::DisableLaserWall.Subscribe(this, &LaserWall::activeChkPoint);
+    EventManager::DisableObstacles.Subscribe(this, &LaserWall::disableLaser);
+}
+
+void LaserWall::OnDisable() {
+    EventManager::DisableLaserWall.Unsubscribe(this, &LaserWall::activeChkPoint);
+    EventManager::DisableObstacles.Unsubscribe(this, &LaserWall::disableLaser);
+}
+
+void LaserWall::activeChkPoint(int triggerID) {
+    if (triggerID == laserWallID) SwitchOff();
+}
+
+void LaserWall::disableLaser(int triggerID) {
+    if (triggerID == 0) SwitchOff();
+}
+
+void LaserWall::SwitchOff() {
+    if (ink::Object* wall = laserWall.get())
+        if (auto* c = wall->GetComponent<ink::Collider>()) c->SetEnabled(false);
+    for (auto& line : laserLines)
+        if (line) line->SetActive(false);
+}
+
+void Laser::OnEnable() {
+    EventManager::DisableLaserWall.Subscribe(this, &Laser::disableLaser);
+    EventManager::DisableObstacles.Subscribe(this, &Laser::disableLaser);
+}
+
+void Laser::OnDisable() {
+    EventManager::DisableLaserWall.Unsubscribe(this, &Laser::disableLaser);
+    EventManager::DisableObstacles.Unsubscribe(this, &Laser::disableLaser);
+}
+
+void Laser::OnTriggerEnter(ink::Collider& other) {
+    Character* c = PlayerOf(other);
+    if (!c) return;
+    ClearDrawnPath(engine());
+    PutInState(*c, PlayerState::Shock);
+}
+
+void Laser::disableLaser(int triggerID) {
+    if (triggerID != 0) return;
+    if (transform().childCount() > 0) {
+        ink::Transform* beams = transform().GetChild(0);
+        int n = std::min(kBeams, beams->childCount());
+        for (int i = 0; i < n; ++i) beams->GetChild(i)->object().SetActive(false);
+    }
+    if (auto* box = GetComponent<ink::BoxCollider>()) box->SetEnabled(false);
+}
+
+void laserScript::Start() {
+    line_ = object().GetComponentInChildren<ink::LineRenderer>(true);
+    if (auto* l = line_.get()) {
+        l->SetWidth(0.2f, 0.2f);
+        if (l->positionCount() < 2) l->SetPositionCount(2);
+    }
+}
+
+void laserScript::Update() {
+    ink::LineRenderer* l = line_.get();
+    if (!l) return;
+    if (startPoint) l->SetPosition(0, startPoint->transform().position());
+    if (endPoint) l->SetPosition(1, endPoint->transform().position());
+}
+
+}  // namespace inkway
