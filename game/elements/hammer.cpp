@@ -2,8 +2,8 @@
 
 #include "engine/core/engine.h"
 #include "engine/scene/object.h"
-#include "engine/tween/tween.h"
 #include "game/core/event_manager.h"
+#include "game/elements/pickup.h"
 #include "game/elements/player_contact.h"
 #include "game/level/map_element.h"
 #include "game/movement/running_level.h"
@@ -16,11 +16,6 @@ INK_REGISTER(Dumbbell)
 
 namespace {
 
-// One turn about the vertical axis every 5 s, for ever.
-void Spin(ink::Component& c) {
-    c.engine().tweens().RotateBy(c.transform(), {0, 360, 0}, 5)->SetEase(ink::Ease::Linear)->SetLoops(-1);
-}
-
 void TakenAway(ink::Component& c) {
     if (auto* fx = EffectManager::Instance()) fx->spawmLootEffect(c.transform().position());
     c.object().SetActive(false);
@@ -28,7 +23,7 @@ void TakenAway(ink::Component& c) {
 
 }  // namespace
 
-void Hammer::Awake() { Spin(*this); }
+void Hammer::Awake() { StartPickupSpin(*this); }
 
 void Hammer::OnTriggerEnter(ink::Collider& other) {
     if (!PlayerOf(other)) return;
@@ -37,7 +32,7 @@ void Hammer::OnTriggerEnter(ink::Collider& other) {
     TakenAway(*this);
 }
 
-void Dumbbell::Awake() { Spin(*this); }
+void Dumbbell::Awake() { StartPickupSpin(*this); }
 
 void Dumbbell::OnTriggerEnter(ink::Collider& other) {
     if (!PlayerOf(other)) return;
