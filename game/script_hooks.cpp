@@ -11,6 +11,7 @@
 #include "game/core/data_manager.h"
 #include "game/elements/gold.h"
 #include "game/elements/hide_tutor.h"
+#include "game/elements/items_manager.h"
 #include "game/level/gameplay_manager.h"
 #include "game/level/map_element.h"
 #include "game/level/map_spawner.h"
@@ -90,6 +91,7 @@ ink::Json DumpState(ink::Engine& e) {
                           {"levelState", ink::EnumName(c->levelState)},
                           {"position", Vec(c->transform().position())},
                           {"Alive", c->Alive}};
+        if (ItemsManager* items = c->itemsManager.get()) d["character"]["inBox"] = items->inBox();
     } else {
         d["character"] = nullptr;
     }
