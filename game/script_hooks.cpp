@@ -120,6 +120,7 @@ ink::Json DumpState(ink::Engine& e) {
                           {"position", Vec(c->transform().position())},
                           {"Alive", c->Alive},
                           {"skin", WornSkin(*c)}};
+        if (ItemsManager* items = c->itemsManager.get()) d["character"]["inBox"] = items->inBox();
     } else {
         d["character"] = nullptr;
     }

@@ -67,5 +67,16 @@ second, d = play.run({"record": {"CurrentLevel": 1, "isPlaying": True}, "steps":
 dirs.append(d)
 play.check(second["map"]["tutorialHand"] == "none", "later levels carry no hand: %s" % second["map"]["tutorialHand"])
 
+# Bombs and the box disguise: the guard pacing the gap walks into the bomb before the
+# character gets there, and the cardboard box on the way hides the character from the
+# guard who watches the toilet.
+box_level = level_of("map16.json")
+stroke = reference("map16.json")
+boxed, d = play.run({"record": {"CurrentLevel": box_level, "isPlaying": True, "UnlockedSkinIds": [0]},
+                     "steps": [{"frames": 10}, stroke, {"until": "over", "timeout": 30}]})
+dirs.append(d)
+play.check(boxed["character"]["playerState"] == "Win", "the box map's reference stroke wins: %s" % boxed["character"])
+play.check(boxed["character"].get("inBox") is True, "inside the box: %s" % boxed["character"])
+
 play.cleanup(*dirs)
 play.finish("pickups")

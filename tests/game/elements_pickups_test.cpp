@@ -151,7 +151,9 @@ TEST_F(PickupMap, BombsTakeGuardsAndIceBombsBurstOnThePlane) {
     Boot(R"(, {"name": "Bomb", "template": "templates/bomb.json", "position": [0, 0, 0]},
               {"name": "Ice", "template": "templates/frozen_bomb.json", "position": [2, 3, 0],
                "components": [{"type": "Rigidbody", "isKinematic": true, "useGravity": false}]},
-              {"name": "Guard", "tag": "Enemy", "position": [0.3, 0, 0.2], "components": [{"type": "SphereCollider"}]},
+              {"name": "Guard", "template": "templates/guard_melee.json", "position": [0.3, 0, 0.2]},
+              {"name": "Dummy", "tag": "Enemy", "position": [5, 0, 0], "children": [
+                 {"name": "Part", "tag": "Enemy", "components": [{"type": "SphereCollider"}]}]},
               {"name": "Plane", "components": [{"type": "BoxCollider"}]})");
     Bomb& bomb = Find<Bomb>();
     bomb.OnTriggerEnter(*player);
@@ -161,6 +163,12 @@ TEST_F(PickupMap, BombsTakeGuardsAndIceBombsBurstOnThePlane) {
     EXPECT_FALSE(guard->activeSelf());
     EXPECT_FALSE(bomb.object().activeSelf());
     EXPECT_TRUE(Spawned("BombExplosionFx"));
+
+    // Something tagged as a guard without being one: only the touching object goes.
+    bomb.object().SetActive(true);
+    bomb.OnTriggerEnter(*OnMap("Dummy/Part")->GetComponent<Collider>());
+    EXPECT_FALSE(OnMap("Dummy/Part")->activeSelf());
+    EXPECT_TRUE(OnMap("Dummy")->activeSelf());
 
     FrozenBomb& ice = Find<FrozenBomb>();
     ice.OnTriggerEnter(*player);

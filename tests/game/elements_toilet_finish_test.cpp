@@ -2,9 +2,6 @@
 // and without a toilet button.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "engine/anim/animator.h"
 #include "engine/audio/audio.h"
@@ -22,41 +19,18 @@
 #include "game/level/map_spawner.h"
 #include "game/presentation/effect.h"
 #include "game/presentation/effect_manager.h"
-#include "support/game_level.h"
+#include "element_map.h"
 
 using namespace ink;
 using namespace inkway;
-namespace fs = std::filesystem;
 
 namespace {
 
-struct ToiletMap : ::testing::Test {
-    test::TempAssets files;
-    std::unique_ptr<Engine> e;
-    Collider* player = nullptr;
-
+struct ToiletMap : elements_test::ElementMap {
     void Boot(bool withButton) {
-        ObjectPool::poolingMapStr().clear();
-        for (const char* dir : {"templates", "sounds", "anim", "materials", "ui"}) files.CopyShipped(dir);
-        files.Write("config/am.json", R"({"levels": ["maps/m.json"], "players": "templates/test_player.json",
-                                          "mainCharacters": [{}]})");
-        files.Write("templates/test_player.json", R"({"object": {"name": "Player", "tag": "Player",
-            "components": [{"type": "Character"}, {"type": "SphereCollider", "radius": 0.3}]}})");
-        std::string button = withButton
+        ElementMap::Boot(withButton
             ? R"(, {"name": "ToiletButton", "template": "templates/toilet_button.json", "position": [3, 0, 0]})"
-            : "";
-        files.Write("maps/m.json", R"({"object": {"name": "Map", "components": [
-              {"type": "MapElement", "playerPoint": "Map/Point"}],
-            "children": [{"name": "Point", "position": [0, 0, -6]},
-                         {"name": "FinishPlace", "template": "templates/finish_place.json", "position": [0, 0, 6]})" +
-                                       button + "]}}");
-        files.Write("scenes/Level 1.json", R"({"objects": [
-            {"name": "Data", "components": [{"type": "DataManager", "assetManager": "config/am.json"}]},
-            {"name": "EffectManager", "template": "templates/effect_manager.json"},
-            {"name": "Spawner", "components": [{"type": "GameplayManager"}, {"type": "MapSpawner"}]}]})");
-        e = test::StartGame(files);
-        e->Step();
-        player = e->FindWithTag("Player")->GetComponent<Collider>();
+            : "");
     }
     Toilet& toilet() { return *e->FindObjectOfType<Toilet>(); }
     bool lidPlaying() { return toilet().GetComponent<Animation>()->enabled(); }
