@@ -4,12 +4,21 @@
 
 #include "engine/audio/audio.h"
 #include "engine/core/engine.h"
+#include "engine/scene/object.h"
 
 namespace ink {
 
 INK_REGISTER(AudioSource)
 
 Audio* AudioSource::audio() const { return engine().GetSystem<Audio>(); }
+
+// A source whose object (or a parent of it) is queued for destruction stays silent: a
+// copy that removes itself as it arrives would otherwise sound for the frame it is there.
+bool AudioSource::goingAway() const {
+    for (const Transform* t = &transform(); t; t = t->parent())
+        if (t->object().destroyed()) return true;
+    return false;
+}
 
 void AudioSource::Prune() {
     Audio* a = audio();
@@ -18,7 +27,7 @@ void AudioSource::Prune() {
 
 void AudioSource::Play() {
     Audio* a = audio();
-    if (!a || !clip || !isActiveAndEnabled()) return;
+    if (!a || !clip || !isActiveAndEnabled() || goingAway()) return;
     a->Stop(voice_);
     appliedVolume_ = volume;
     voice_ = a->Play(*clip, volume, loop, false);
@@ -35,7 +44,7 @@ void AudioSource::Stop() {
 
 void AudioSource::PlayOneShot(AudioClip* c, float volumeScale) {
     Audio* a = audio();
-    if (!a || !c || !isActiveAndEnabled()) return;
+    if (!a || !c || !isActiveAndEnabled() || goingAway()) return;
     Prune();
     if (int v = a->Play(*c, volume * volumeScale, false, true)) shots_.push_back({v, volumeScale});
 }

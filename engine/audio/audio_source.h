@@ -47,6 +47,7 @@ public:
 private:
     struct Shot { int voice; float scale; };
     Audio* audio() const;
+    bool goingAway() const;
     void Prune();
     int voice_ = 0;
     std::vector<Shot> shots_;

@@ -106,6 +106,8 @@ ink::Routine FinishLine::CheckPosition() {
         if (auto* l = tmpMeter.get()) l->color = ink::Color{1, 0, 0, 1};
         if (auto* col = GetComponent<ink::Collider>()) col->SetTrigger(false);
         co_await ink::WaitSeconds(kWinPanelDelay);
+        // The height has had its moment; the result panels take the screen from here.
+        if (auto* l = tmpMeter.get()) l->object().SetActive(false);
         OpenWinPanel();
         co_return;
     }

@@ -16,6 +16,12 @@ void LosePanel::OnEnable() {
 }
 
 void LosePanel::OnClick_Replay() {
+    // The first level plays offline, so replaying it needs no connection either.
+    if (DataManager* d = DataManager::Instance(); d && d->userData && d->userData->CurrentLevel == 0) {
+        if (NoInternetPopup) NoInternetPopup->SetActive(false);
+        Replay();
+        return;
+    }
     ink::Weak<LosePanel> self(this);
     OnlineGate(*this, NoInternetPopup, [self] { if (self) self->Replay(); },
                [self] {
@@ -23,6 +29,12 @@ void LosePanel::OnClick_Replay() {
                    if (self->btnRePlay) self->btnRePlay->object().SetActive(false);
                    if (self->loseImage) self->loseImage->object().SetActive(false);
                });
+}
+
+void LosePanel::OnClick_ClosePopup() {
+    if (NoInternetPopup) NoInternetPopup->SetActive(false);
+    if (btnRePlay) btnRePlay->object().SetActive(true);
+    if (loseImage) loseImage->object().SetActive(true);
 }
 
 void LosePanel::Replay() {

@@ -18,10 +18,13 @@ public:
         t.field("btnRePlay", &LosePanel::btnRePlay);
         t.field("loseImage", &LosePanel::loseImage);
         t.method("OnClick_Replay", &LosePanel::OnClick_Replay);
+        t.method("OnClick_ClosePopup", &LosePanel::OnClick_ClosePopup);
     }
 
     void OnEnable() override;
     void OnClick_Replay();
+    // Closes the no-internet popup back to the panel and its replay button.
+    void OnClick_ClosePopup();
 
 private:
     void Replay();

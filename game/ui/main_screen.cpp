@@ -47,6 +47,12 @@ void MainScreen::OnClick_TapToFight() {
                });
 }
 
+void MainScreen::OnClick_ClosePopup() {
+    if (NoInternetPopup) NoInternetPopup->SetActive(false);
+    DataManager* d = DataManager::Instance();
+    if (btnTapToPlay) btnTapToPlay->object().SetActive(!(d && d->userData && d->userData->isPlaying));
+}
+
 void MainScreen::ContinuePlay() {
     if (auto* cam = CameraManager::Instance()) cam->changeCameraDraw();
     if (GuiManager* g = GuiManager::Instance()) g->OnTapToFight();

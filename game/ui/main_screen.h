@@ -19,12 +19,15 @@ public:
         t.field("NoInternetPopup", &MainScreen::NoInternetPopup);
         t.method("OnClick_Setting", &MainScreen::OnClick_Setting);
         t.method("OnClick_TapToFight", &MainScreen::OnClick_TapToFight);
+        t.method("OnClick_ClosePopup", &MainScreen::OnClick_ClosePopup);
     }
 
     void Awake() override;
     void Start() override;
     void OnClick_Setting();
     void OnClick_TapToFight();
+    // Closes the no-internet popup back to the main screen and its tap-to-play button.
+    void OnClick_ClosePopup();
 
 private:
     void ContinuePlay();

@@ -143,6 +143,11 @@ void SkinRewardScreen::OnClick_Retry() {
     else Onclick_NoThanks();
 }
 
+void SkinRewardScreen::OnClick_ClosePopup() {
+    SetActive(NoInternetPopup, false);
+    SetActive(skillPanel, true);
+}
+
 void SkinRewardScreen::GetSkinAds() {
     DataManager* d = DataManager::Instance();
     if (d && d->userData && giftGroup)

@@ -49,6 +49,7 @@ public:
         t.method("Onclick_NoThanks", &SkinRewardScreen::Onclick_NoThanks);
         t.method("OnClick_GetSkin_Ads", &SkinRewardScreen::OnClick_GetSkin_Ads);
         t.method("OnClick_Retry", &SkinRewardScreen::OnClick_Retry);
+        t.method("OnClick_ClosePopup", &SkinRewardScreen::OnClick_ClosePopup);
     }
     std::string Validate() const override;
 
@@ -61,6 +62,8 @@ public:
     // The no-internet popup's retry: the button the player pressed last, again, so a
     // gift asked for is not lost to a dropped connection.
     void OnClick_Retry();
+    // Closes the no-internet popup back to the gift progress.
+    void OnClick_ClosePopup();
 
     // "25%": the progress 0..1 in whole percent, halves to the even neighbour.
     static std::string PercentText(float value);

@@ -33,16 +33,28 @@ void WinPanel::ChangeCoinValue() {
 }
 
 void WinPanel::OnClick_Ads() {
+    lastAskedBonus_ = true;
     ink::Weak<WinPanel> self(this);
     OnlineGate(*this, NoInternetPopup, [self] { if (self) self->AdsNext(); });
 }
 
 void WinPanel::OnClick_NoThanks() {
+    lastAskedBonus_ = false;
     ink::Weak<WinPanel> self(this);
     OnlineGate(*this, NoInternetPopup, [self] { if (self) self->NormalNext(); },
                [self] {
                    if (self && self->panelComps) self->panelComps->SetActive(false);
                });
+}
+
+void WinPanel::OnClick_Retry() {
+    if (lastAskedBonus_) OnClick_Ads();
+    else OnClick_NoThanks();
+}
+
+void WinPanel::OnClick_ClosePopup() {
+    if (NoInternetPopup) NoInternetPopup->SetActive(false);
+    if (panelComps) panelComps->SetActive(true);
 }
 
 void WinPanel::AdsNext() {

@@ -29,6 +29,8 @@ public:
         t.field("giftScreen", &WinPanel::giftScreen);
         t.method("OnClick_Ads", &WinPanel::OnClick_Ads);
         t.method("OnClick_NoThanks", &WinPanel::OnClick_NoThanks);
+        t.method("OnClick_Retry", &WinPanel::OnClick_Retry);
+        t.method("OnClick_ClosePopup", &WinPanel::OnClick_ClosePopup);
         t.method("ChangeCoinValue", &WinPanel::ChangeCoinValue);
     }
 
@@ -37,11 +39,18 @@ public:
     void ChangeCoinValue();
     void OnClick_Ads();
     void OnClick_NoThanks();
+    // The no-internet popup's retry: the button the player pressed, again, so a bonus
+    // asked for is not paid as the plain reward.
+    void OnClick_Retry();
+    // Closes the no-internet popup back to the panel.
+    void OnClick_ClosePopup();
 
 private:
     void AdsNext();
     void NormalNext();
     void NextLevel();
+
+    bool lastAskedBonus_ = false;
 };
 
 }  // namespace inkway

@@ -60,15 +60,17 @@ def stored(data_dir, key="USERDATA"):
         con.close()
 
 
-def probe_server(status):
-    """A local HTTP server on 127.0.0.1 answering every request with `status`; answers
-    (url, requests) where requests lists the request lines seen. It lives until the process ends."""
+def probe_server(status, later=None, first=1):
+    """A local HTTP server on 127.0.0.1 answering every request with `status` (or, when
+    `later` is given, the first `first` requests with `status` and the rest with `later`);
+    answers (url, requests) where requests lists the request lines seen. It lives until
+    the process ends."""
     seen = []
 
     class Handler(BaseHTTPRequestHandler):
         def answer(self):
             seen.append(self.requestline)
-            self.send_response(status)
+            self.send_response(status if later is None or len(seen) <= first else later)
             self.send_header("Content-Length", "0")
             self.end_headers()
         do_HEAD = do_GET = answer

@@ -130,6 +130,43 @@ TEST_F(AudioTest, NullBackendRecordsWhatWouldHavePlayed) {
     EXPECT_FALSE(src->isPlaying());
 }
 
+namespace {
+// Removes its own object as soon as it wakes, as a second copy of a kept-alive manager does.
+class LeavesAtOnce : public ink::Component {
+    INK_COMPONENT(LeavesAtOnce, ink::Component)
+public:
+    void Awake() override { engine().Destroy(&object()); }
+};
+}  // namespace
+
+// An object that is going away makes no sound: neither its sources that would start on
+// enabling (its own or its children's) nor a one-shot asked of them before it is gone.
+TEST_F(AudioTest, AnObjectGoingAwayIsSilent) {
+    Make(true);
+    auto loop = engine->assets.Load<ink::AudioClip>("sounds/loop.wav");
+    ink::Object* root = engine->CreateObject("Doomed");
+    root->SetActive(false);
+    root->AddComponent<LeavesAtOnce>();
+    auto* own = root->AddComponent<ink::AudioSource>();
+    own->clip = {"sounds/loop.wav", loop};
+    ink::Object* child = engine->CreateObject("Music", &root->transform());
+    auto* music = child->AddComponent<ink::AudioSource>();
+    music->clip = {"sounds/loop.wav", loop};
+    music->loop = true;
+    root->SetActive(true);
+    music->PlayOneShot(loop.get(), 1);
+    music->Play();
+    engine->Step();
+    EXPECT_TRUE(audio->played().empty());
+
+    // The same sources on an object that stays do play.
+    ink::Object* kept = engine->CreateObject("Kept");
+    auto* src = kept->AddComponent<ink::AudioSource>();
+    src->clip = {"sounds/loop.wav", loop};
+    src->Play();
+    EXPECT_EQ(audio->played().size(), 1u);
+}
+
 TEST_F(AudioTest, OneShotsEndWithTheirClip) {
     Make(true);
     ink::AudioSource* src = Spawn("templates/speaker.json");

@@ -138,6 +138,19 @@ TEST_F(Effects, SoundGateAndLoops) {
     EXPECT_FLOAT_EQ(last.volume, 0.25f);
 }
 
+// Every reload brings a second manager with the scene, which removes itself; its loops
+// (fly, footsteps, music) must not sound even for the one frame it is still there.
+TEST_F(Effects, AReloadedSceneIsSilentWhileItsSecondManagerGoes) {
+    Boot();
+    EffectManager* first = &fx();
+    for (int reload = 0; reload < 3; ++reload) {
+        e->scenes().LoadSceneNow("S");
+        e->RunFrames(3);
+    }
+    EXPECT_EQ(&fx(), first);
+    for (auto& p : audio().played()) ADD_FAILURE() << "played " << p.clip << (p.loop ? " (loop)" : "");
+}
+
 TEST_F(Effects, MusicVolumeAndVibrationFollowTheSettings) {
     Boot(1, /*music*/ 0, /*vibration*/ 0);
     EXPECT_FLOAT_EQ(fx().musicSource->volume, 0);

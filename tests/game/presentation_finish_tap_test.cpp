@@ -196,9 +196,11 @@ TEST_F(Finale, ArrivalSeatsTheCharacterAndTheLaunchShowsHeights) {
     EXPECT_GT(heights.back(), heights.front()) << "rising";
     EXPECT_EQ(finish().tmpMeter->text, FinishLine::HeightText(heights[heights.size() - 2]))
         << "the label shows the previous sample's height";
+    EXPECT_TRUE(finish().tmpMeter->object().activeSelf());
     e->RunSeconds(12);
     EventManager::DisolveAction.Unsubscribe(this, 1);
     EXPECT_EQ(finish().tmpMeter->color, (Color{1, 0, 0, 1})) << "red once falling";
+    EXPECT_FALSE(finish().tmpMeter->object().activeSelf()) << "gone as the win panel opens";
     EXPECT_FALSE(finish().GetComponent<Collider>()->isTrigger) << "the body lands solid";
 }
 
