@@ -268,6 +268,47 @@ int64_t Settings::GetInt(const std::string& key, int64_t def) const {
     return sqlite3_column_int64(s, 0);
 }
 
+const char* Settings::Value::kindName() const {
+    switch (kind) {
+        case Kind::Integer: return "an integer";
+        case Kind::Real: return "a real";
+        case Kind::Text: return "text";
+        case Kind::Blob: return "a blob";
+        default: return "nothing";
+    }
+}
+
+Settings::Value Settings::Get(const std::string& key) const {
+    Value v;
+    if (!db_) return v;
+    sqlite3_stmt* s = db_->get;
+    StmtScope scope{s};
+    sqlite3_bind_text(s, 1, key.data(), int(key.size()), SQLITE_STATIC);
+    if (sqlite3_step(s) != SQLITE_ROW) return v;
+    switch (sqlite3_column_type(s, 0)) {
+        case SQLITE_INTEGER:
+            v.kind = Value::Kind::Integer;
+            v.integer = sqlite3_column_int64(s, 0);
+            break;
+        case SQLITE_FLOAT:
+            v.kind = Value::Kind::Real;
+            v.real = sqlite3_column_double(s, 0);
+            break;
+        case SQLITE_TEXT:
+            v.kind = Value::Kind::Text;
+            v.bytes.assign(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)), size_t(sqlite3_column_bytes(s, 0)));
+            break;
+        case SQLITE_BLOB: {
+            v.kind = Value::Kind::Blob;
+            const void* b = sqlite3_column_blob(s, 0);
+            if (b) v.bytes.assign(static_cast<const char*>(b), size_t(sqlite3_column_bytes(s, 0)));
+            break;
+        }
+        default: break;  // the table holds no NULLs
+    }
+    return v;
+}
+
 bool Settings::HasKey(const std::string& key) const {
     if (!db_) return false;
     sqlite3_stmt* s = db_->get;
@@ -316,6 +357,20 @@ bool Settings::SetInt(const std::string& key, int64_t value) {
 
 bool Settings::DeleteKey(const std::string& key) {
     return Write("delete", key, [](sqlite3_stmt*) {});
+}
+
+bool Settings::Set(const std::string& key, const Value& v) {
+    switch (v.kind) {
+        case Value::Kind::Integer: return SetInt(key, v.integer);
+        case Value::Kind::Real:
+            return Write("store", key, [&](sqlite3_stmt* s) { sqlite3_bind_double(s, 2, v.real); });
+        case Value::Kind::Text: return SetString(key, v.bytes);
+        case Value::Kind::Blob:
+            return Write("store", key, [&](sqlite3_stmt* s) {
+                sqlite3_bind_blob(s, 2, v.bytes.data(), int(v.bytes.size()), SQLITE_STATIC);
+            });
+        default: return DeleteKey(key);
+    }
 }
 
 void Settings::Flush() {

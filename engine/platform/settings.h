@@ -41,6 +41,20 @@ public:
     // Where the last damaged database was moved to ("" when none was).
     const std::string& movedAside() const { return movedAside_; }
 
+    // A stored value as it is, whatever its kind (another program may have written it).
+    struct Value {
+        enum class Kind { Absent, Integer, Real, Text, Blob };
+        Kind kind = Kind::Absent;
+        int64_t integer = 0;
+        double real = 0;
+        std::string bytes;  // text or blob
+        // "an integer", "a real", "text", "a blob", "nothing"
+        const char* kindName() const;
+    };
+    Value Get(const std::string& key) const;
+    // Stores `v` under `key` as it is (an absent value deletes the key).
+    bool Set(const std::string& key, const Value& v);
+
     // Reads answer `def` when the key is absent or holds a value of the other kind.
     std::string GetString(const std::string& key, const std::string& def = "") const;
     int64_t GetInt(const std::string& key, int64_t def = 0) const;

@@ -19,6 +19,9 @@ std::string AssetManager::Validate() const {
         if (!RootHas(*levels[i], "MapElement"))
             return "field \"levels[" + std::to_string(i) + "]\": \"" + levels[i].path + "\" has no MapElement on its root";
     }
+    // Every level spawns the player character; without it a level would load empty.
+    if (!levels.empty() && !players)
+        return "field \"players\": the configuration lists levels but names no player character template";
     if (players && !RootHas(*players, "Character"))
         return "field \"players\": \"" + players.path + "\" has no Character on its root";
     return "";

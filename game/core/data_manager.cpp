@@ -17,6 +17,7 @@ ink::Settings* DataManager::store() const {
 
 void DataManager::OnAwake() {
     LoadUserData();
+    CheckRecordAgainstConfig();
     CheckSkinDataSave();
     RunOnStart(engine());
 }
@@ -29,6 +30,50 @@ void DataManager::OnDestroy() {
     }
 }
 
+std::string DataManager::CorruptKey(int n) {
+    return n <= 1 ? std::string(kCorruptKey) : std::string(kCorruptKey) + "." + std::to_string(n);
+}
+
+void DataManager::KeepAside(const ink::Settings::Value& stored, const std::string& why) {
+    ink::Settings* s = store();
+    if (!s) return;
+    int slot = 1;
+    while (slot <= kKeptCorruptCopies && s->HasKey(CorruptKey(slot))) ++slot;
+    if (slot > kKeptCorruptCopies) {  // full: the oldest makes room
+        for (int n = 1; n < kKeptCorruptCopies; ++n) s->Set(CorruptKey(n), s->Get(CorruptKey(n + 1)));
+        slot = kKeptCorruptCopies;
+    }
+    s->Set(CorruptKey(slot), stored);
+    engine().log.Warn(s->path() + ": stored \"" + kUserDataKey + "\" " + why + "; kept it under \"" +
+                      CorruptKey(slot) + "\"");
+}
+
+void DataManager::CheckRecordAgainstConfig() {
+    if (!assetManager || !userData) return;
+    ink::Settings* s = store();
+    std::string where = (s ? s->path() : std::string("the player record")) + ": stored \"" + kUserDataKey + "\": field ";
+    std::string config = assetManager.path.empty() ? std::string("the configuration") : assetManager.path;
+    bool mended = false;
+    int levels = int(assetManager->levels.size());
+    int& level = userData->CurrentLevel;
+    if (levels > 0 && (level < 0 || level >= levels)) {
+        int to = std::clamp(level, 0, levels - 1);
+        engine().log.Warn(where + "\"CurrentLevel\": " + std::to_string(level) + " is outside the " +
+                          std::to_string(levels) + " levels of " + config + "; set to " + std::to_string(to));
+        level = to;
+        mended = true;
+    }
+    int skins = int(assetManager->mainCharacters.size());
+    int& skin = userData->CurrentSkinId;
+    if (skins > 0 && (skin < 0 || skin >= skins)) {
+        engine().log.Warn(where + "\"CurrentSkinId\": " + std::to_string(skin) + " is past the " +
+                          std::to_string(skins) + " skins of " + config + " (\"mainCharacters\"); set to 0");
+        skin = 0;
+        mended = true;
+    }
+    if (mended) SaveUserData();
+}
+
 void DataManager::LoadUserData() {
     record_ = UserData{};
     userData = &record_;
@@ -37,8 +82,15 @@ void DataManager::LoadUserData() {
         engine().log.Warn("DataManager: no settings store; the player record lives in memory only");
         return;
     }
-    std::string text = s->GetString(kUserDataKey, "");
-    if (text.empty()) return;
+    ink::Settings::Value stored = s->Get(kUserDataKey);
+    using Kind = ink::Settings::Value::Kind;
+    if (stored.kind == Kind::Absent || (stored.kind == Kind::Text && stored.bytes.empty())) return;
+    if (stored.kind != Kind::Text) {
+        // Not something this game wrote; keep it as it is and start afresh.
+        KeepAside(stored, std::string("is stored as ") + stored.kindName() + ", not as JSON text; started a fresh record");
+        return;
+    }
+    const std::string& text = stored.bytes;
     ink::Json j;
     try {
         j = ink::ParseJson(text);
@@ -47,9 +99,7 @@ void DataManager::LoadUserData() {
     }
     if (!j.is_object()) {
         // Keep what the player had so that nothing is thrown away, then start afresh.
-        s->SetString(kCorruptKey, text);
-        engine().log.Warn(std::string("DataManager: stored \"") + kUserDataKey +
-                          "\" is not a JSON record; kept it under \"" + kCorruptKey + "\" and started a fresh record");
+        KeepAside(stored, "is not a JSON record; started a fresh record");
         return;
     }
     // Read field by field: a field of the wrong type keeps its fresh value.
@@ -68,7 +118,7 @@ void DataManager::LoadUserData() {
                               "\": " + fe.what() + "; using its fresh value");
         }
     }
-    if (damaged) s->SetString(kCorruptKey, text);
+    if (damaged) KeepAside(stored, "had fields of the wrong type, which start fresh");
 }
 
 void DataManager::SaveUserData() {
@@ -121,9 +171,23 @@ void DataManager::UserLevelUp() {
     SaveUserData();
 }
 
+// By the stored value, whatever its kind: absent is on, 1 is on ("1" and 1.0 too, as
+// another tool may write them), anything else is off.
 bool DataManager::IsOn(const char* key) const {
     ink::Settings* s = store();
-    return (s ? s->GetInt(key, 1) : 1) == 1;
+    if (!s) return true;
+    ink::Settings::Value v = s->Get(key);
+    using Kind = ink::Settings::Value::Kind;
+    switch (v.kind) {
+        case Kind::Absent: return true;
+        case Kind::Integer: return v.integer == 1;
+        case Kind::Real: return v.real == 1.0;
+        case Kind::Text: {
+            size_t a = v.bytes.find_first_not_of(" \t\r\n"), b = v.bytes.find_last_not_of(" \t\r\n");
+            return a != std::string::npos && v.bytes.substr(a, b - a + 1) == "1";
+        }
+        default: return false;
+    }
 }
 
 void DataManager::Turn(const char* key) {

@@ -5,11 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/settings.h"
 #include "engine/scene/template.h"
 #include "game/core/config.h"
 #include "game/core/singleton.h"
-
-namespace ink { class Settings; }
 
 namespace inkway {
 
@@ -79,7 +78,12 @@ public:
     };
 
     static constexpr const char* kUserDataKey = "USERDATA";
+    // Records that could not be read are kept, never overwritten: the first under
+    // kCorruptKey, later ones under kCorruptKey + ".2" ... ".8"; past eight the oldest
+    // goes and the rest move down, so the newest is always the last.
     static constexpr const char* kCorruptKey = "USERDATA.corrupt";
+    static constexpr int kKeptCorruptCopies = 8;
+    static std::string CorruptKey(int n);  // 1-based, n = 1 is kCorruptKey
 
     Callback<int> UpdateGoldCallback;
     ink::AssetRef<AssetManager> assetManager;
@@ -124,6 +128,10 @@ public:
 
 private:
     void LoadUserData();
+    void KeepAside(const ink::Settings::Value& stored, const std::string& why);
+    // Mends record values that point outside the configuration (a level or skin that a
+    // shorter list no longer has), says so, and saves the mended record.
+    void CheckRecordAgainstConfig();
     void CheckSkinDataSave();
     static void Quit();
     static void RunOnStart(ink::Engine& e);

@@ -8,6 +8,14 @@ namespace inkway {
 INK_REGISTER(LoadingManager)
 INK_REGISTER(UILoading)
 
+std::string CheckTargetScene(const ink::Component& c, const char* field, const std::string& scene) {
+    if (scene.empty()) return std::string(field) + ": names no scene";
+    std::string file = ink::SceneManager::FileOf(scene);
+    if (!c.engine().assets.Exists(file))
+        return std::string(field) + ": there is no scene \"" + scene + "\" (" + file + " is missing)";
+    return {};
+}
+
 void LoadingManager::StartLoadScene() { StartRoutine(Loading()); }
 
 ink::Routine LoadingManager::Loading() {

@@ -25,6 +25,9 @@ struct ProgressBar {
     }
 };
 
+// "field: ..." when `scene` names no scene file of the game's assets, else "".
+std::string CheckTargetScene(const ink::Component& c, const char* field, const std::string& scene);
+
 class LoadingManager : public ink::Component {
     INK_COMPONENT(LoadingManager, ink::Component)
 public:
@@ -37,7 +40,7 @@ public:
     }
     void Start() override { StartLoadScene(); }
     void StartLoadScene();
-    std::string Validate() const override { return sceneLoad.empty() ? "sceneLoad: names no scene" : ""; }
+    std::string Validate() const override { return CheckTargetScene(*this, "sceneLoad", sceneLoad); }
 
 private:
     ink::Routine Loading();
@@ -53,7 +56,7 @@ public:
         t.field("imgProgressBar", &UILoading::imgProgressBar);
     }
     void Start() override { StartRoutine(Loading()); }
-    std::string Validate() const override { return sceneName.empty() ? "sceneName: names no scene" : ""; }
+    std::string Validate() const override { return CheckTargetScene(*this, "sceneName", sceneName); }
 
     float RunDoTween() const { return curValue; }
     void SetRunDoTween(float v);

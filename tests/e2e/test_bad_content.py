@@ -33,5 +33,42 @@ play.check("maps/map2.json" in p.stderr and "timeLimit" in p.stderr,
            "the message names the file and the field: %s" % p.stderr.strip()[-400:])
 play.check("terminate" not in p.stderr, "no abort")
 play.check(play.stored(data) == before, "the saved record is untouched")
-play.cleanup(assets, data)
+play.cleanup(assets)
+
+
+# Configuration and scene mistakes that used to pass silently or fail late: each stops the
+# load at once with the file and field.
+def broken(path, change):
+    root = tempfile.mkdtemp(prefix="inkway-assets-")
+    shutil.copytree("assets", root, dirs_exist_ok=True)
+    with open(os.path.join(root, path)) as f:
+        j = json.load(f)
+    change(j)
+    with open(os.path.join(root, path), "w") as f:
+        json.dump(j, f)
+    return root
+
+
+def retarget(scene):
+    def walk(o):
+        for c in o.get("components", []):
+            if c.get("type") == "UILoading":
+                c["sceneName"] = "Level 9"
+        for child in o.get("children", []):
+            walk(child)
+    for o in scene["objects"]:
+        walk(o)
+
+
+cases = [("no player character", "config/asset_manager.json", lambda j: j.pop("players"), ["config/asset_manager.json", "players"]),
+         ("a loading scene aimed at no scene", "scenes/Loading.json", retarget, ["scenes/Loading.json", "sceneName", "Level 9"])]
+for name, path, change, said in cases:
+    root = broken(path, change)
+    p = subprocess.run([play.BIN, "--headless", "--assets", root, "--data-dir", data, "--frames", "30"],
+                       capture_output=True, text=True, timeout=120)
+    play.check(p.returncode != 0, "%s: the run ends with an error status (%d)" % (name, p.returncode))
+    play.check(all(w in p.stderr for w in said), "%s: the message names %s: %s" % (name, said, p.stderr.strip()[-400:]))
+    play.check(play.stored(data) == before, "%s: the saved record is untouched" % name)
+    play.cleanup(root)
+play.cleanup(data)
 play.finish("bad content")

@@ -36,6 +36,29 @@ play.check(again["userData"]["Gold"] == 0 and again["userData"]["UnlockedSkinIds
 play.check(play.stored(d2, "USERDATA.corrupt") == broken, "the unreadable text is kept under USERDATA.corrupt")
 play.check(any("USERDATA.corrupt" in l for l in again["log"]), "the log says what happened")
 
+# A second damaged record, this time a blob written by some other tool: kept as it is,
+# beside the first copy rather than over it.
+blob = b'{"Gold": 901}\x00\xff'
+con = sqlite3.connect(os.path.join(d2, "prefs.sqlite3"))
+con.execute("update prefs set value = ? where key = 'USERDATA'", (blob,))
+con.commit()
+con.close()
+third, _ = play.run({"steps": [{"frames": 5}]}, data_dir=d2)
+play.check(third["userData"]["Gold"] == 0, "a fresh record after a blob")
+play.check(play.stored(d2, "USERDATA.corrupt") == broken, "the first damaged copy stays")
+play.check(play.stored(d2, "USERDATA.corrupt.2") == blob, "the blob is kept beside it, as it was")
+play.check(any("blob" in l and "USERDATA.corrupt.2" in l for l in third["log"]), "the log says what happened: %s" % third["log"][-3:])
+
+# A record naming a level the list does not have is mended and saved: the main screen
+# counts from the level that is played.
+for level, shown, mended in ((99, "LEVEL 3", 2), (-3, "LEVEL 1", 0)):
+    out, d = play.run({"record": {"CurrentLevel": level, "UnlockedSkinIds": [0]}, "steps": [{"frames": 3}]})
+    play.check(shown in out["texts"], "CurrentLevel %d shows %s: %s" % (level, shown, out["texts"]))
+    play.check(json.loads(play.stored(d))["CurrentLevel"] == mended, "and is saved as %d" % mended)
+    play.check(any('"CurrentLevel": %d' % level in l and "prefs.sqlite3" in l for l in out["log"]),
+               "the log names the file and field")
+    play.cleanup(d)
+
 # Bad scripts are refused before play, naming the step.
 for script, mention in (({"steps": [{"frames": 1}, {"jump": 3}]}, "step 1"),
                         ({"steps": [{"stroke": ["start", "moon"]}]}, "moon"),

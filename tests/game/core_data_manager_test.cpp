@@ -1,6 +1,8 @@
 // The player data store: fresh records, seeding, saving, settings and bad stored text.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "engine/platform/platform.h"
 #include "engine/scene/scene_manager.h"
 #include "game/core/data_manager.h"
@@ -17,7 +19,7 @@ struct Store : ::testing::Test {
     std::unique_ptr<Engine> e;
 
     void SetUp() override {
-        files.Write("config/am.json", R"({"levels": [], "mainCharacters": [{}, {}, {}]})");
+        files.Write("config/am.json", R"({"levels": [], "mainCharacters": [{}, {}, {}, {}, {}, {}]})");
         files.Write("scenes/S.json", R"({"objects": [{"name": "Data", "components": [
             {"type": "DataManager", "assetManager": "config/am.json"}]}]})");
     }
@@ -89,7 +91,121 @@ TEST_F(Store, UnreadableTextIsKeptAsideAndAFreshRecordStarts) {
     DataManager& d2 = Boot(&typed);
     EXPECT_EQ(d2.userData->Gold, 0);
     EXPECT_EQ(d2.userData->CurrentLevel, 2);
-    EXPECT_EQ(settings().GetString(DataManager::kCorruptKey), typed);
+    EXPECT_EQ(settings().GetString(DataManager::CorruptKey(2)), typed) << "beside the first copy";
+    EXPECT_EQ(settings().GetString(DataManager::kCorruptKey), broken) << "which stays";
+}
+
+// Values that are not text (another tool wrote them, or a damaged copy did) are kept
+// aside as they are, with a line naming the file and what was found; play starts afresh.
+TEST_F(Store, StoredValuesOfOtherKindsAreKeptAsTheyAre) {
+    using Kind = Settings::Value::Kind;
+    struct Case {
+        const char* name;
+        Settings::Value value;
+        const char* said;
+    } cases[] = {
+        {"a blob", {Kind::Blob, 0, 0, std::string("{\"Gold\": 9}\0\x01", 14)}, "stored as a blob"},
+        {"an integer", {Kind::Integer, 42, 0, {}}, "stored as an integer"},
+        {"a real", {Kind::Real, 0, 2.5, {}}, "stored as a real"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(files.root + "/data");
+        DataManager& d = Boot(nullptr, [&](Settings& s) { s.Set("USERDATA", c.value); });
+        EXPECT_EQ(d.userData->Gold, 0);
+        EXPECT_EQ(Stored()["UnlockedSkinIds"], Json::parse("[0]")) << "a fresh record is written";
+        Settings::Value kept = settings().Get(DataManager::kCorruptKey);
+        EXPECT_EQ(kept.kind, c.value.kind);
+        EXPECT_EQ(kept.integer, c.value.integer);
+        EXPECT_EQ(kept.real, c.value.real);
+        EXPECT_EQ(kept.bytes, c.value.bytes);
+        bool said = false;
+        for (auto& l : e->log.lines())
+            said |= l.find(settings().path()) != std::string::npos && l.find(c.said) != std::string::npos &&
+                    l.find(DataManager::kCorruptKey) != std::string::npos;
+        EXPECT_TRUE(said);
+    }
+}
+
+// Every damaged load keeps its copy; past the bound the oldest goes, the newest is last.
+TEST_F(Store, EachDamagedCopyIsKeptNewestLast) {
+    const int n = DataManager::kKeptCorruptCopies;
+    for (int i = 1; i <= n + 3; ++i) {
+        std::string broken = "damaged " + std::to_string(i);
+        Boot(&broken);
+    }
+    for (int k = 1; k <= n; ++k)
+        EXPECT_EQ(settings().GetString(DataManager::CorruptKey(k)), "damaged " + std::to_string(k + 3)) << k;
+    EXPECT_FALSE(settings().HasKey(DataManager::CorruptKey(n + 1)));
+}
+
+// Settings are read by their value: absent and 1 are on ("1" and 1.0 too); everything
+// else, the text "0" included, is off. A toggle then writes a clean integer.
+TEST_F(Store, SettingsAreReadByTheirValue) {
+    using Kind = Settings::Value::Kind;
+    struct Case {
+        const char* name;
+        Settings::Value value;
+        bool on;
+    } cases[] = {
+        {"absent", {}, true},
+        {"integer 1", {Kind::Integer, 1, 0, {}}, true},
+        {"integer 0", {Kind::Integer, 0, 0, {}}, false},
+        {"integer 2", {Kind::Integer, 2, 0, {}}, false},
+        {"text 1", {Kind::Text, 0, 0, "1"}, true},
+        {"text 0", {Kind::Text, 0, 0, "0"}, false},
+        {"text off", {Kind::Text, 0, 0, "off"}, false},
+        {"real 1", {Kind::Real, 0, 1.0, {}}, true},
+        {"real 0", {Kind::Real, 0, 0.0, {}}, false},
+        {"blob", {Kind::Blob, 0, 0, "1"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DataManager& d = Boot(nullptr, [&](Settings& s) {
+            s.DeleteKey("SOUND");
+            if (c.value.kind != Kind::Absent) s.Set("SOUND", c.value);
+        });
+        EXPECT_EQ(d.IsSoundOn(), c.on);
+        d.TurnSound();
+        EXPECT_EQ(settings().GetInt("SOUND", -1), c.on ? 0 : 1);
+        EXPECT_EQ(d.IsSoundOn(), !c.on);
+    }
+}
+
+// A level or skin that the configuration does not have is mended in the record, said
+// with the file and field, and saved.
+TEST_F(Store, RecordValuesOutsideTheConfigurationAreMendedAndSaved) {
+    files.Write("maps/m.json", R"({"object": {"name": "Map", "components": [{"type": "MapElement"}]}})");
+    files.Write("templates/p.json", R"({"object": {"name": "Player", "components": [{"type": "Character"}]}})");
+    files.Write("config/am.json", R"({"levels": ["maps/m.json", "maps/m.json", "maps/m.json"],
+        "players": "templates/p.json", "mainCharacters": [{}, {}]})");
+    struct Case {
+        const char* record;
+        int level, skin;
+        const char* said;
+    } cases[] = {
+        {R"({"CurrentLevel": 99, "UnlockedSkinIds": [0]})", 2, 0, "field \"CurrentLevel\": 99 is outside the 3 levels"},
+        {R"({"CurrentLevel": -3, "UnlockedSkinIds": [0]})", 0, 0, "field \"CurrentLevel\": -3 is outside the 3 levels"},
+        {R"({"CurrentSkinId": 7, "UnlockedSkinIds": [0, 7]})", 0, 0, "field \"CurrentSkinId\": 7 is past the 2 skins"},
+        {R"({"CurrentLevel": 2, "CurrentSkinId": 1, "UnlockedSkinIds": [0, 1]})", 2, 1, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.record);
+        std::string stored = c.record;
+        DataManager& d = Boot(&stored);
+        EXPECT_EQ(d.userData->CurrentLevel, c.level);
+        EXPECT_EQ(d.userData->CurrentSkinId, c.skin);
+        if (!c.said) {
+            EXPECT_EQ(settings().GetString("USERDATA"), stored) << "a sound record is not rewritten";
+            continue;
+        }
+        EXPECT_EQ(Stored()["CurrentLevel"], c.level) << "saved mended";
+        EXPECT_EQ(Stored()["CurrentSkinId"], c.skin);
+        bool said = false;
+        for (auto& l : e->log.lines())
+            said |= l.find(settings().path()) != std::string::npos && l.find(c.said) != std::string::npos;
+        EXPECT_TRUE(said);
+    }
 }
 
 TEST_F(Store, OperationsAndTheirSaves) {
@@ -144,7 +260,8 @@ TEST_F(Store, LevelUpStopsAtTheLastOfTwentyMapsAndStillSaves) {
     files.Write("maps/m.json", R"({"object": {"name": "Map", "components": [{"type": "MapElement"}]}})");
     std::string levels;
     for (int i = 0; i < 20; ++i) levels += std::string(i ? ", " : "") + "\"maps/m.json\"";
-    files.Write("config/am.json", R"({"levels": [)" + levels + R"(], "mainCharacters": [{}]})");
+    files.Write("templates/p.json", R"({"object": {"name": "Player", "components": [{"type": "Character"}]}})");
+    files.Write("config/am.json", R"({"levels": [)" + levels + R"(], "players": "templates/p.json", "mainCharacters": [{}]})");
     struct Case { int from, to; };
     for (const Case& c : {Case{0, 1}, Case{18, 19}, Case{19, 19}}) {
         DataManager& d = Boot();

@@ -104,7 +104,7 @@ TEST_F(Spawn, MapAndPlayerFollowTheRecord) {
         EXPECT_EQ(map->isOpenToilet, c.toiletOpen) << "a map with a toilet button starts closed: " << c.record;
     }
     bool clampLogged = false;
-    for (auto& l : e->log.lines()) clampLogged |= l.find("CurrentLevel 5") != std::string::npos;
+    for (auto& l : e->log.lines()) clampLogged |= l.find("\"CurrentLevel\": 5 is outside") != std::string::npos;
     EXPECT_TRUE(clampLogged);
 }
 
