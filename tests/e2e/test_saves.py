@@ -51,7 +51,10 @@ play.check(any("blob" in l and "USERDATA.corrupt.2" in l for l in third["log"]),
 
 # A record naming a level the list does not have is mended and saved: the main screen
 # counts from the level that is played.
-for level, shown, mended in ((99, "LEVEL 3", 2), (-3, "LEVEL 1", 0)):
+with open("assets/config/asset_manager.json") as f:
+    last = len(json.load(f)["levels"]) - 1
+for level, mended in ((99, last), (-3, 0)):
+    shown = "LEVEL %d" % (mended + 1)
     out, d = play.run({"record": {"CurrentLevel": level, "UnlockedSkinIds": [0]}, "steps": [{"frames": 3}]})
     play.check(shown in out["texts"], "CurrentLevel %d shows %s: %s" % (level, shown, out["texts"]))
     play.check(json.loads(play.stored(d))["CurrentLevel"] == mended, "and is saved as %d" % mended)
