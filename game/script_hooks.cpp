@@ -36,7 +36,7 @@ MapElement* CurrentMap() { return GameplayManager::CurrentMap(); }
 Character* CurrentPlayer() { return GameplayManager::CurrentPlayer(); }
 
 const std::set<std::string> kConditions = {"mainScreen", "inGame", "endgame", "winPanel", "losePanel",
-                                           "tapScreen", "skinScreen", "win", "lose", "over"};
+                                           "tapScreen", "skinScreen", "win", "lose", "over", "noInternet"};
 
 }  // namespace
 
@@ -74,6 +74,11 @@ std::optional<bool> Condition(ink::Engine& e, const std::string& name) {
         Character* c = CurrentPlayer();
         if (!c) return false;
         return c->playerState == (name == "win" ? PlayerState::Win : PlayerState::Lose);
+    }
+    if (name == "noInternet") {  // a no-internet popup is up: its close button can be pressed
+        for (auto& h : ActiveButtonHandlers(e))
+            if (h == "OnClick_ClosePopup") return true;
+        return false;
     }
     ink::Json screens = ScreensShown(e);
     return screens.value(name == "mainScreen" ? "main" : (name == "skinScreen" ? "skin" : name), false);
