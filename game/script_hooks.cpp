@@ -38,7 +38,7 @@ MapElement* CurrentMap() { return GameplayManager::CurrentMap(); }
 Character* CurrentPlayer() { return GameplayManager::CurrentPlayer(); }
 
 const std::set<std::string> kConditions = {"mainScreen", "inGame", "endgame", "winPanel", "losePanel",
-                                           "tapScreen", "skinScreen", "settings", "win", "lose", "over"};
+                                           "tapScreen", "skinScreen", "settings", "win", "lose", "over", "noInternet"};
 
 // What the character wears: the skin id put on, the body's material and the accessory.
 ink::Json WornSkin(Character& c) {
@@ -101,6 +101,11 @@ std::optional<bool> Condition(ink::Engine& e, const std::string& name) {
         Character* c = CurrentPlayer();
         if (!c) return false;
         return c->playerState == (name == "win" ? PlayerState::Win : PlayerState::Lose);
+    }
+    if (name == "noInternet") {  // a no-internet popup is up: its close button can be pressed
+        for (auto& h : ActiveButtonHandlers(e))
+            if (h == "OnClick_ClosePopup") return true;
+        return false;
     }
     ink::Json screens = ScreensShown(e);
     return screens.value(name == "mainScreen" ? "main" : (name == "skinScreen" ? "skin" : name), false);

@@ -42,11 +42,12 @@ play.check(not asked, "without asking the probe: %s" % asked)
 # A later level lost offline: the popup shows; its close button goes back to the panel and
 # its REPLAY button.
 url, asked = play.probe_server(404)
-lost = offline(url, dict(PLAYING, CurrentLevel=1), lose(1) + [{"press": "OnClick_Replay"}, {"wait": 1}])
+POPUP = {"until": "noInternet", "timeout": 20}  # the check's answer comes in real time
+lost = offline(url, dict(PLAYING, CurrentLevel=1), lose(1) + [{"press": "OnClick_Replay"}, POPUP])
 play.check(any("internet" in t.lower() for t in lost["texts"]), "a later level asks for a connection: %s" % lost["texts"])
 play.check("OnClick_Replay" in lost["buttons"] and "OnClick_ClosePopup" in lost["buttons"],
            "the popup offers TRY AGAIN and a way out: %s" % lost["buttons"])
-closed = offline(url, dict(PLAYING, CurrentLevel=1), lose(1) + [{"press": "OnClick_Replay"}, {"wait": 1},
+closed = offline(url, dict(PLAYING, CurrentLevel=1), lose(1) + [{"press": "OnClick_Replay"}, POPUP,
                                                            {"press": "OnClick_ClosePopup"}, {"frames": 2}])
 play.check(not any("internet" in t.lower() for t in closed["texts"]), "closed: %s" % closed["texts"])
 play.check(closed["screens"]["losePanel"] and "OnClick_Replay" in closed["buttons"] and "REPLAY" in closed["texts"],
@@ -55,8 +56,9 @@ play.check(closed["screens"]["losePanel"] and "OnClick_Replay" in closed["button
 # CLAIM BONUS offline fails; when the connection is back, TRY AGAIN pays the bonus, not the
 # plain reward.
 url, asked = play.probe_server(404, later=200)
-bonus = offline(url, dict(PLAYING, CurrentLevel=1, Gold=5), WIN + [{"press": "OnClick_Ads"}, {"wait": 1},
-                                                                   {"press": "OnClick_Retry"}, {"frames": 30}])
+bonus = offline(url, dict(PLAYING, CurrentLevel=1, Gold=5), WIN + [{"press": "OnClick_Ads"}, POPUP,
+                                                                   {"press": "OnClick_Retry"},
+                                                                   {"until": "mainScreen", "timeout": 20}])
 gold = bonus["userData"]["Gold"] - 5
 play.check(gold >= 200 and gold % 100 == 0, "the retried bonus pays the wheel's multiple: +%d" % gold)
 play.check(bonus["userData"]["CurrentLevel"] == 2, "and goes on: %s" % bonus["userData"]["CurrentLevel"])
@@ -70,7 +72,7 @@ def height_shown(dump):
 
 # NO, THANKS offline hides the panel behind the popup; closing it brings the panel back.
 url, asked = play.probe_server(404)
-plain = offline(url, dict(PLAYING, CurrentLevel=1, Gold=5), WIN + [{"press": "OnClick_NoThanks"}, {"wait": 1},
+plain = offline(url, dict(PLAYING, CurrentLevel=1, Gold=5), WIN + [{"press": "OnClick_NoThanks"}, POPUP,
                                                                    {"press": "OnClick_ClosePopup"}, {"frames": 2}])
 play.check("OnClick_NoThanks" in plain["buttons"] and "OnClick_Ads" in plain["buttons"],
            "back to the win panel's buttons: %s" % plain["buttons"])
@@ -81,7 +83,7 @@ play.check(not height_shown(plain), "the launch height is gone with the win pane
 # TAP TO PLAY.
 url, asked = play.probe_server(404)
 main = offline(url, {"UnlockedSkinIds": [0], "CurrentLevel": 1}, [
-    {"frames": 5}, {"press": "OnClick_TapToFight"}, {"wait": 1}, {"press": "OnClick_ClosePopup"}, {"frames": 2}])
+    {"frames": 5}, {"press": "OnClick_TapToFight"}, POPUP, {"press": "OnClick_ClosePopup"}, {"frames": 2}])
 play.check(main["screens"]["main"] and "OnClick_TapToFight" in main["buttons"] and "TAP TO PLAY" in main["texts"],
            "back to the main screen with TAP TO PLAY: %s %s" % (main["buttons"], main["texts"]))
 
@@ -89,7 +91,7 @@ play.check(main["screens"]["main"] and "OnClick_TapToFight" in main["buttons"] a
 # back to the gift progress and its button.
 url, asked = play.probe_server(200, later=404)
 gift = offline(url, {"isPlaying": True, "CurrentLevel": 1}, WIN + [
-    {"press": "OnClick_Ads"}, {"wait": 3}, {"press": "Onclick_NoThanks"}, {"wait": 1},
+    {"press": "OnClick_Ads"}, {"wait": 3}, {"press": "Onclick_NoThanks"}, POPUP,
     {"press": "OnClick_ClosePopup"}, {"frames": 2}])
 play.check("Onclick_NoThanks" in gift["buttons"] and "GIFT PROGRESS" in gift["texts"]
            and not any("internet" in t.lower() for t in gift["texts"]),
