@@ -20,13 +20,14 @@ bool Shown(const ink::Weak<ink::Object>& o) { return o && o->activeInHierarchy()
 ink::Json ScreensShown(ink::Engine& e) {
     (void)e;
     ink::Json s;
-    for (const char* n : {"main", "inGame", "endgame", "skin", "winPanel", "losePanel", "tapScreen"}) s[n] = false;
+    for (const char* n : {"main", "inGame", "endgame", "skin", "settings", "winPanel", "losePanel", "tapScreen"}) s[n] = false;
     GuiManager* g = GuiManager::Instance();
     if (!g) return s;
     s["main"] = Shown(g->mainScreen);
     s["inGame"] = Shown(g->inGameScreen_);
     s["endgame"] = Shown(g->endgameScreen);
     s["skin"] = Shown(g->skinScreen);
+    s["settings"] = Shown(g->settingPopup);
     if (EndgameScreen* end = g->endgameScreen.get()) {
         s["winPanel"] = Shown(end->winPanel);
         s["losePanel"] = Shown(end->losePanel);

@@ -11,7 +11,7 @@ namespace ink { class Engine; }
 
 namespace inkway {
 
-// {"main", "inGame", "endgame", "skin", "winPanel", "losePanel", "tapScreen"} -> bool
+// {"main", "inGame", "endgame", "skin", "settings", "winPanel", "losePanel", "tapScreen"} -> bool
 ink::Json ScreensShown(ink::Engine& e);
 // Handler names bound to the active, interactable buttons.
 ink::Json ActiveButtonHandlers(ink::Engine& e);

@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "engine/audio/audio.h"
 #include "engine/core/engine.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
@@ -13,6 +14,7 @@
 #include "game/core/data_manager.h"
 #include "game/elements/gold.h"
 #include "game/elements/hide_tutor.h"
+#include "game/elements/items_manager.h"
 #include "game/level/gameplay_manager.h"
 #include "game/level/map_element.h"
 #include "game/level/map_spawner.h"
@@ -36,7 +38,32 @@ MapElement* CurrentMap() { return GameplayManager::CurrentMap(); }
 Character* CurrentPlayer() { return GameplayManager::CurrentPlayer(); }
 
 const std::set<std::string> kConditions = {"mainScreen", "inGame", "endgame", "winPanel", "losePanel",
-                                           "tapScreen", "skinScreen", "win", "lose", "over"};
+                                           "tapScreen", "skinScreen", "settings", "win", "lose", "over"};
+
+// What the character wears: the skin id put on, the body's material and the accessory.
+ink::Json WornSkin(Character& c) {
+    ink::Json s;
+    MapSpawner* m = GameplayManager::Instance() ? GameplayManager::Instance()->mapSpawner() : nullptr;
+    s["id"] = m ? m->wornSkinId() : -1;
+    ItemsManager* items = c.itemsManager.get();
+    ink::Material* body = nullptr;
+    if (items)
+        for (auto& r : items->bodySkinned)
+            if (r && !body) body = r->sharedMaterial();
+    s["body"] = body ? ink::Json(body->path) : ink::Json(nullptr);
+    ink::Object* acc = items ? items->accessory() : nullptr;
+    s["accessory"] = acc ? ink::Json(acc->name) : ink::Json(nullptr);
+    return s;
+}
+
+// Every sound started during the run, in order, with the volume it was sent at.
+ink::Json AudioPlayed(ink::Engine& e) {
+    ink::Json out = ink::Json::array();
+    if (auto* a = e.GetSystem<ink::Audio>())
+        for (const auto& p : a->played())
+            out.push_back({{"clip", p.clip}, {"volume", p.volume}, {"loop", p.loop}, {"oneShot", p.oneShot}});
+    return out;
+}
 
 }  // namespace
 
@@ -91,7 +118,8 @@ ink::Json DumpState(ink::Engine& e) {
                           {"gameState", ink::EnumName(c->gameState)},
                           {"levelState", ink::EnumName(c->levelState)},
                           {"position", Vec(c->transform().position())},
-                          {"Alive", c->Alive}};
+                          {"Alive", c->Alive},
+                          {"skin", WornSkin(*c)}};
     } else {
         d["character"] = nullptr;
     }
@@ -149,6 +177,7 @@ ink::Json DumpState(ink::Engine& e) {
     for (auto* t : e.FindObjectsOfType<ink::Text>())
         if (!t->text.empty()) texts.push_back(t->text);
     d["texts"] = texts;
+    d["audio"] = AudioPlayed(e);
     d["log"] = e.log.lines();
     return d;
 }

@@ -41,10 +41,17 @@ struct AssetManager {
         ink::AssetRef<ink::Material> bodyMAT;
         ink::AssetRef<ink::Material> headMAT;
         ink::AssetRef<ink::Texture> icon;
+        // What the skin wears on its head (a hat, ears, glasses), placed on the
+        // character's head; none: the bare head.
+        ink::AssetRef<ink::Template> accessory;
+        // The character's own hair is hidden while this skin is worn (under a hat).
+        bool hideHair = false;
         static void Describe(auto& t) {
             t.field("bodyMAT", &MainCharacter::bodyMAT);
             t.field("headMAT", &MainCharacter::headMAT);
             t.field("icon", &MainCharacter::icon);
+            t.field("accessory", &MainCharacter::accessory);
+            t.field("hideHair", &MainCharacter::hideHair);
         }
     };
 

@@ -42,4 +42,16 @@ void ItemsManager::swapSkin() {
 
 bool ItemsManager::inBox() const { return boxSkin && boxSkin->activeSelf(); }
 
+ink::Object* ItemsManager::SetAccessory(const ink::Template* accessory, bool hideHair) {
+    if (ink::Object* old = accessory_.get()) engine().Destroy(old);
+    accessory_.reset();
+    for (auto& h : hair)
+        if (h) h->SetActive(!hideHair);
+    if (!accessory) return nullptr;
+    ink::Transform* parent = accessoryParent ? &accessoryParent->transform() : &transform();
+    ink::Object* o = engine().Instantiate(*accessory, parent);
+    accessory_ = o;
+    return o;
+}
+
 }  // namespace inkway

@@ -6,6 +6,7 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/component.h"
+#include "engine/scene/template.h"
 #include "engine/scene/weak.h"
 #include "game/core/config.h"
 
@@ -19,6 +20,9 @@ public:
     ink::Weak<ink::Object> boxSkin;
     std::vector<ink::Weak<ink::SkinnedMeshRenderer>> bodySkinned;
     ink::Weak<ink::SkinnedMeshRenderer> headSkinned;
+    // Where a skin's accessory goes (the head), and the hair it may hide.
+    ink::Weak<ink::Object> accessoryParent;
+    std::vector<ink::Weak<ink::Object>> hair;
 
     static void Describe(auto& t) {
         t.field("currentSkill", &ItemsManager::currentSkill);
@@ -28,6 +32,8 @@ public:
         t.field("headSkinned", &ItemsManager::headSkinned);
         t.method("EquipSkill", &ItemsManager::EquipSkill);
         t.method("swapSkin", &ItemsManager::swapSkin);
+        t.field("accessoryParent", &ItemsManager::accessoryParent);
+        t.field("hair", &ItemsManager::hair);
     }
 
     void Start() override;
@@ -41,6 +47,13 @@ public:
     void EquipSkill(int triggerID);
     void swapSkin();
     bool inBox() const;
+    // Replaces the worn accessory with a copy of `accessory` (none: takes it off) and
+    // shows or hides the hair; answers the new accessory object or null.
+    ink::Object* SetAccessory(const ink::Template* accessory, bool hideHair);
+    ink::Object* accessory() const { return accessory_.get(); }
+
+private:
+    ink::Weak<ink::Object> accessory_;
 };
 
 }  // namespace inkway

@@ -55,7 +55,13 @@ void MapSpawner::SpawnSkin(int id) {
     if (!data || !currentPlayer_ || id >= int(data->assetManager->mainCharacters.size())) return;
     currentSkinId = id;
     const auto& skin = data->assetManager->mainCharacters[size_t(id)];
-    if (ItemsManager* items = currentPlayer_->itemsManager.get()) items->SetSkinMaterials(skin.bodyMAT.ptr, skin.headMAT.ptr);
+    if (ItemsManager* items = currentPlayer_->itemsManager.get()) {
+        items->SetSkinMaterials(skin.bodyMAT.ptr, skin.headMAT.ptr);
+        // The accessory's parts hide and show with the rest of the body.
+        if (ink::Object* worn = items->SetAccessory(skin.accessory.get(), skin.hideHair))
+            for (auto* r : worn->GetComponentsInChildren<ink::SkinnedMeshRenderer>(true))
+                currentPlayer_->skinmeshs.emplace_back(r);
+    }
 }
 
 }  // namespace inkway

@@ -17,6 +17,8 @@ public:
     void SpawnMap();
     void SpawnPlayer();
     void SpawnSkin(int id);
+    // The skin the character wears, or -1 before the first.
+    int wornSkinId() const { return currentSkinId; }
 
 private:
     ink::Weak<MapElement> currentMap_;

@@ -30,7 +30,7 @@ void GuiManager::Show(bool main, bool endgame, bool inGame, bool skin) {
     if (mainScreen) mainScreen->object().SetActive(main);
     if (endgameScreen) endgameScreen->object().SetActive(endgame);
     if (inGameScreen_) inGameScreen_->object().SetActive(inGame);
-    if (skinScreen) skinScreen->SetActive(skin);
+    if (skinScreen) skinScreen->object().SetActive(skin);
 }
 
 void GuiManager::OnStartGame() {

@@ -5,6 +5,8 @@
 #include "game/ui/endgame_screen.h"
 #include "game/ui/in_game_screen.h"
 #include "game/ui/main_screen.h"
+#include "game/ui/setting_popup.h"
+#include "game/ui/skin_screen.h"
 
 namespace inkway {
 
@@ -16,8 +18,8 @@ public:
     ink::Weak<EndgameScreen> endgameScreen;
     ink::Weak<MainScreen> mainScreen;
     ink::Weak<InGameScreen> inGameScreen_;
-    ink::Weak<ink::Object> skinScreen;
-    ink::Weak<ink::Object> settingPopup;
+    ink::Weak<SkinScreen> skinScreen;
+    ink::Weak<SettingPopup> settingPopup;
 
     static void Describe(auto& t) {
         t.field("endgameScreen", &GuiManager::endgameScreen);

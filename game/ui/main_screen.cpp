@@ -28,7 +28,7 @@ void MainScreen::Start() {
 
 void MainScreen::OnClick_Setting() {
     if (GuiManager* g = GuiManager::Instance())
-        if (g->settingPopup) g->settingPopup->SetActive(true);
+        if (g->settingPopup) g->settingPopup->object().SetActive(true);
 }
 
 void MainScreen::OnClick_TapToFight() {

@@ -2,7 +2,6 @@
 // at layouts: build/tools/ui_preview [--scene UiTest] [--size 540x960] [--frames 5]
 //                       [--overlay fps|TEXT] out.png
 #include <cstdio>
-#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -10,26 +9,19 @@
 #include "engine/core/engine.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/ui_system.h"
+#include "game/ui/fps_display.h"
 
 namespace {
 
-// Shows the immediate-mode overlay on top: the frame time, as a debug label would.
+// Shows the immediate-mode overlay on top: the game's frame-time line, or a fixed text
+// in the same place.
 class PreviewLabel : public ink::GuiBehaviour {
     INK_COMPONENT(PreviewLabel, ink::GuiBehaviour)
 public:
     std::string text;
     void OnGUI() override {
-        ink::Vec2 s = engine().screenSize;
-        int h = int(s.y) * 2 / 100;
-        ink::OverlayLabel l;
-        l.rect = {0, 0, s.x, float(h)};
-        l.fontSize = float(h);
-        l.color = {0, 0, 0.5f, 1};
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "%.1f ms (%.0f fps)", engine().time.unscaledDeltaTime * 1000,
-                      1.0f / std::max(engine().time.unscaledDeltaTime, 1e-4f));
-        l.text = text.empty() ? buf : text;
-        ink::GuiLabel(engine(), l);
+        std::string t = text.empty() ? inkway::FPSDisplay::Format(engine().time.unscaledDeltaTime) : text;
+        ink::GuiLabel(engine(), inkway::FPSDisplay::Label(engine().screenSize, t));
     }
 };
 INK_REGISTER(PreviewLabel)

@@ -1,5 +1,6 @@
 // Draws the interface's icon sheet (the gold coin used by " <sprite=0>") into
-// assets/ui/sprites/icons.png. Run: build/tools/ui_sprites [output.png]
+// assets/ui/sprites/icons.png, and the settings gear beside it (gear.png, white, for
+// tinting). Run: build/tools/ui_sprites [output.png]
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -74,11 +75,24 @@ Rgba CoinAt(float x, float y, float size) {
     return out;
 }
 
-}  // namespace
+// A white gear with eight rounded teeth and a hole, for the settings button.
+Rgba GearAt(float x, float y, float size) {
+    float c = size * 0.5f;
+    float px = x - c, py = y - c;
+    float r = std::sqrt(px * px + py * py);
+    float body = size * 0.34f, tip = size * 0.47f, hole = size * 0.14f;
+    const float k = 2.0f * 3.14159265f / 8.0f;
+    float a = std::fmod(std::atan2(py, px) + 3.14159265f * 2.0f, k) - k * 0.5f;
+    // Teeth narrow a little towards their tips.
+    float halfWidth = 0.23f * k * (1.15f - 0.35f * std::clamp((r - body) / (tip - body), 0.0f, 1.0f));
+    bool tooth = std::fabs(a) < halfWidth && r < tip;
+    bool in = (r < body || tooth) && r > hole;
+    return in ? Rgba{1, 1, 1, 1} : Rgba{0, 0, 0, 0};
+}
 
-int main(int argc, char** argv) {
-    std::string out = argc > 1 ? argv[1] : std::string(INKWAY_DEFAULT_ASSETS) + "/ui/sprites/icons.png";
-    const int size = 128;
+// Renders `at` (colour at a pixel position) 4x4 times per pixel into a PNG.
+template <class F>
+bool Draw(const std::string& out, int size, F at) {
     std::vector<uint8_t> px(size_t(size) * size * 4);
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
@@ -86,7 +100,7 @@ int main(int argc, char** argv) {
             for (int sy = 0; sy < 4; ++sy)
                 for (int sx = 0; sx < 4; ++sx) {
                     // y grows downwards in the image; the light comes from the top left.
-                    Rgba s = CoinAt(float(x) + (float(sx) + 0.5f) / 4, float(y) + (float(sy) + 0.5f) / 4, float(size));
+                    Rgba s = at(float(x) + (float(sx) + 0.5f) / 4, float(y) + (float(sy) + 0.5f) / 4, float(size));
                     acc.r += s.r * s.a; acc.g += s.g * s.a; acc.b += s.b * s.a; acc.a += s.a;
                 }
             size_t i = (size_t(y) * size + size_t(x)) * 4;
@@ -99,8 +113,18 @@ int main(int argc, char** argv) {
     std::string err;
     if (!ink::WritePng(out, size, size, px.data(), &err)) {
         std::fprintf(stderr, "ui_sprites: %s\n", err.c_str());
-        return 1;
+        return false;
     }
     std::printf("wrote %s (%dx%d)\n", out.c_str(), size, size);
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string out = argc > 1 ? argv[1] : std::string(INKWAY_DEFAULT_ASSETS) + "/ui/sprites/icons.png";
+    std::string dir = out.find('/') == std::string::npos ? "." : out.substr(0, out.rfind('/'));
+    if (!Draw(out, 128, CoinAt)) return 1;
+    if (!Draw(dir + "/gear.png", 128, GearAt)) return 1;
     return 0;
 }

@@ -1,0 +1,48 @@
+#include "game/ui/base_popup.h"
+
+#include "engine/core/engine.h"
+#include "engine/tween/tween.h"
+#include "engine/ui/ui_tween.h"
+
+namespace inkway {
+
+INK_REGISTER(BasePopup)
+
+void BasePopup::KillTweens() {
+    ink::Tweens& tw = engine().tweens();
+    if (backgound) tw.Kill(backgound.get());
+    if (popup) tw.Kill(&popup->transform());
+}
+
+void BasePopup::OnEnable() {
+    KillTweens();
+    ink::Tweens& tw = engine().tweens();
+    if (ink::Image* bg = backgound.get()) {
+        bg->color.a = 0;
+        ink::TweenAlpha(tw, *bg, 0.5f, timeShow)->SetUnscaled();
+    }
+    if (ink::Object* p = popup.get()) {
+        p->transform().SetLocalScale({1.15f, 1.15f, 1.15f});
+        tw.Scale(p->transform(), {1, 1, 1}, timeShow)->SetEase(ink::Ease::InQuart)->SetUnscaled()->SetLink(p);
+    }
+    OnShow();
+}
+
+void BasePopup::OnClick_Close() {
+    KillTweens();
+    ink::Tweens& tw = engine().tweens();
+    if (ink::Image* bg = backgound.get()) ink::TweenAlpha(tw, *bg, 0, timeHide)->SetUnscaled();
+    ink::Weak<ink::Object> self(&object());
+    if (ink::Object* p = popup.get()) {
+        tw.Scale(p->transform(), {0.1f, 0.1f, 0.1f}, timeHide)
+            ->SetEase(ink::Ease::OutQuart)
+            ->SetUnscaled()
+            ->SetLink(p)
+            ->OnComplete([self] { if (self) self->SetActive(false); });
+    } else {
+        object().SetActive(false);
+    }
+    OnClose();
+}
+
+}  // namespace inkway
