@@ -35,7 +35,10 @@ void SkinScreen::OnEnable() {
 void SkinScreen::Fill() {
     skinItems.clear();
     for (int id = 0; id < minItems; ++id) {
-        SkinItem* item = ObjectPool::Get<SkinItem>();
+        // Cells pooled by an earlier scene died with it; they are passed over, so the
+        // pool never fills up with them.
+        SkinItem* item = nullptr;
+        while (!item && ObjectPool::Count(typeid(SkinItem)) > 0) item = ObjectPool::Get<SkinItem>();
         if (!item && skinItemPrefab) {
             ink::Object* o = engine().Instantiate(*skinItemPrefab, content ? &content->transform() : &transform());
             item = o->GetComponent<SkinItem>();
