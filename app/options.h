@@ -18,6 +18,7 @@ struct Options {
     unsigned seed = 12345;
     std::string network = "auto";
     std::string probeUrl;
+    bool fps = false;           // show the frame-time line
     bool help = false;
 };
 

@@ -14,6 +14,7 @@
 #include "engine/ui/ui_system.h"
 #include "app/window_loop.h"
 #include "game/game.h"
+#include "game/ui/fps_display.h"
 
 namespace ink::app {
 
@@ -40,6 +41,11 @@ void SetUpEngine(Engine& e, const Options& o) {
     if (o.headless) EnableHeadlessRendering(e, o.width, o.height);
     EnableUi(e);
     inkway::SetUpGame(e);
+    if (o.fps) {
+        Object* overlay = e.CreateObject("FrameTime");
+        overlay->AddComponent<inkway::FPSDisplay>();
+        e.DontDestroyOnLoad(overlay);
+    }
 }
 
 int RunGame(const Options& o) {
