@@ -13,7 +13,7 @@
 #include "game/combat/body_path.h"
 #include "game/game.h"
 #include "game/vision/field_of_view_player.h"
-#include "support/test_engine.h"
+#include "support/game_engine.h"
 
 using namespace ink;
 using namespace inkway;
@@ -46,9 +46,7 @@ struct GuardModel : ::testing::TestWithParam<const char*> {
     Animator* an = nullptr;
 
     void SetUp() override {
-        e = std::make_unique<Engine>(test::QuietDef());
-        EnablePhysics(*e);
-        SetUpGame(*e);
+        e = test::GameEngine();
         auto t = e->assets.Load<Template>(std::string("templates/") + GetParam() + "_model.json");
         ASSERT_TRUE(t);
         guard = e->CreateObject("Guard");
@@ -146,12 +144,12 @@ TEST(GuardProps, CameraBalloonAndThrowableLoad) {
 
 namespace {
 
-// The model stand: idle, striking and struck guards side by side, the struck ones
-// going limp on their own death event.
+// The model stand: idle, striking and struck guards side by side; the struck ones carry
+// their AnimatorController on the animated object itself, which takes the hurt clip's
+// OnDeath event directly and goes limp.
 TEST(GuardStand, StruckGuardsLieLimpAndWhole) {
-    Engine e(test::QuietDef());
-    EnablePhysics(e);
-    SetUpGame(e);
+    auto game = test::GameEngine();
+    Engine& e = *game;
     e.scenes().LoadSceneNow("GuardTest");
     e.RunSeconds(2.5f);
     for (const char* name : {"MeleeLimp", "RangedLimp"}) {

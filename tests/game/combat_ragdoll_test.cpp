@@ -15,7 +15,7 @@
 #include "game/combat/body_path.h"
 #include "game/game.h"
 #include "game/movement/player_mover.h"
-#include "support/test_engine.h"
+#include "support/game_engine.h"
 
 using namespace ink;
 using namespace inkway;
@@ -32,9 +32,7 @@ struct Rig {
     // The template stands on a floor; guard models get the front end that the guard
     // templates put above them.
     void Load(const std::string& path) {
-        e = std::make_unique<Engine>(test::QuietDef());
-        EnablePhysics(*e);
-        SetUpGame(*e);
+        e = test::GameEngine();
         Object* floor = e->CreateObject("Floor");
         floor->transform().SetPosition({0, -0.5f, 0});
         floor->AddComponent<BoxCollider>()->size = {20, 1, 20};
