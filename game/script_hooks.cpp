@@ -10,6 +10,7 @@
 #include "engine/ui/text.h"
 #include "game/combat/boss.h"
 #include "game/combat/character.h"
+#include "game/combat/enemy.h"
 #include "game/combat/wall.h"
 #include "game/core/data_manager.h"
 #include "game/elements/gold.h"
@@ -18,8 +19,12 @@
 #include "game/level/gameplay_manager.h"
 #include "game/level/map_element.h"
 #include "game/level/map_spawner.h"
+#include "game/movement/balloon_trigger.h"
 #include "game/movement/path_creator.h"
 #include "game/screens.h"
+#include "game/ui/gui_manager.h"
+#include "game/ui/in_game_screen.h"
+#include "game/vision/field_of_view_player.h"
 
 namespace inkway {
 
@@ -184,6 +189,30 @@ ink::Json DumpState(ink::Engine& e) {
         if (!t->text.empty()) texts.push_back(t->text);
     d["texts"] = texts;
     d["audio"] = AudioPlayed(e);
+    // The guards (pulled into a fight: Alive false; struck: body collider off), every
+    // vision cone (shown, in its alert look, how many targets it reacted to), the
+    // balloons still up and the red alarm overlay.
+    ink::Json guards = ink::Json::array();
+    for (Enemy* g : e.FindObjectsOfType<Enemy>(true)) {
+        ink::CapsuleCollider* body = g->bodyCollider();
+        guards.push_back({{"name", g->object().name}, {"Alive", g->Alive()}, {"struck", body && !body->enabled()},
+                          {"position", Vec(g->transform().position())}});
+    }
+    d["guards"] = guards;
+    ink::Json cones = ink::Json::array();
+    for (FieldOfViewPlayer* f : e.FindObjectsOfType<FieldOfViewPlayer>(true)) {
+        ink::MeshRenderer* r = f->viewMeshRenderer();
+        bool alert = r && f->alertMaterial && r->sharedMaterialPtr() == f->alertMaterial.ptr;
+        cones.push_back({{"object", f->object().name}, {"type", f->typeName()}, {"shown", f->visionShown()},
+                         {"alert", alert}, {"targets", f->visibleTargets.size()}, {"radius", f->viewRadius}});
+    }
+    d["cones"] = cones;
+    int balloons = 0;
+    for (BalloonTrigger* b : e.FindObjectsOfType<BalloonTrigger>(true)) balloons += b->object().activeInHierarchy();
+    d["balloons"] = balloons;
+    GuiManager* gui = GuiManager::Instance();
+    InGameScreen* game = gui ? gui->inGameScreen() : nullptr;
+    d["redAlert"] = game && game->redAlert && game->redAlert->activeInHierarchy();
     d["log"] = e.log.lines();
     return d;
 }

@@ -185,7 +185,14 @@ struct ExactRay {
     }
 
     // Every candidate box that the broad phase passed, slab-tested after Bullet's pass.
-    mutable std::vector<const btCollisionObject*> boxes;
+    // One list for every query, emptied as each starts: queries never nest, and rays
+    // cast every frame (the vision cones) then allocate nothing once it has grown.
+    static std::vector<const btCollisionObject*>& ScratchBoxes() {
+        thread_local std::vector<const btCollisionObject*> list;
+        list.clear();
+        return list;
+    }
+    std::vector<const btCollisionObject*>& boxes = ScratchBoxes();
 };
 
 struct RayHitAt {

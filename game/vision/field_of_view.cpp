@@ -7,6 +7,7 @@
 #include "engine/physics/physics_world.h"
 #include "game/combat/character.h"
 #include "game/combat/enemy.h"
+#include "game/vision/enemy_cone.h"
 
 namespace inkway {
 
@@ -27,13 +28,7 @@ ConeSettings FieldOfView::settings() const { return SettingsOf(*this); }
 void FieldOfView::Start() {
     enemy_ = GetComponent<Enemy>();
     character_ = engine().FindObjectOfType<Character>();
-    if (Enemy* e = enemy_.get()) {
-        viewRadius = e->attackRange * 2;
-        viewAngle = e->attackAngle;
-    }
-    viewMesh_ = std::make_shared<ink::Mesh>();
-    viewMesh_->name = "View Mesh";
-    if (ink::MeshFilter* f = viewMeshFilter.get()) f->SetMesh(viewMesh_);
+    enemy_cone::SetUp(*this, enemy_.get(), viewMesh_);
     DrawFieldOfView();
     StartRoutine(FindTargetsWithDelay(0.2f));
 }
@@ -61,16 +56,10 @@ void FieldOfView::FindVisibleTargets() {
         ink::Transform& target = c.transform();
         visibleTargets.emplace_back(&target.object());
         engine().log.Info("Enemy see the player");
-        Character* ch = character_.get();
-        if (!e) return;
-        if (e->health > 0 && ch && ch->currentHealth > 0) {
+        enemy_cone::React(e, character_.get(), [&] {
             if (ink::Object* g = gun.get()) g->transform().LookAt(target.position());
             engine().log.Info(PositionText(target.position()));
-            e->enemyState = EnemyState::Attack;
-            ch->playerState = PlayerState::Lose;
-        } else if (e->health <= 0) {
-            e->enemyState = EnemyState::Die;
-        }
+        });
     });
 }
 

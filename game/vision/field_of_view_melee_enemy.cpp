@@ -5,6 +5,7 @@
 #include "engine/physics/physics_world.h"
 #include "game/combat/character.h"
 #include "game/combat/enemy_melee.h"
+#include "game/vision/enemy_cone.h"
 
 namespace inkway {
 
@@ -15,13 +16,7 @@ ConeSettings FieldOfViewMeleeEnemy::settings() const { return SettingsOf(*this);
 void FieldOfViewMeleeEnemy::Start() {
     enemy = GetComponent<EnemyMelee>();
     character = engine().FindObjectOfType<Character>();
-    if (EnemyMelee* e = enemy.get()) {
-        viewRadius = e->attackRange * 2;
-        viewAngle = e->attackAngle;
-    }
-    viewMesh_ = std::make_shared<ink::Mesh>();
-    viewMesh_->name = "View Mesh";
-    if (ink::MeshFilter* f = viewMeshFilter.get()) f->SetMesh(viewMesh_);
+    enemy_cone::SetUp(*this, enemy.get(), viewMesh_);
     DrawFieldOfView();
     StartRoutine(FindTargetsWithDelay(0.2f));
 }
@@ -47,14 +42,7 @@ void FieldOfViewMeleeEnemy::FindVisibleTargets() {
     cone_.Search(ink::PhysicsWorld::Of(engine()), transform(), settings(), [&](ink::Collider& c) {
         visibleTargets.emplace_back(&c.object());
         engine().log.Info("Enemy see the player");
-        Character* ch = character.get();
-        if (!e) return;
-        if (e->health > 0 && ch && ch->currentHealth > 0) {
-            e->enemyState = EnemyState::Attack;
-            ch->playerState = PlayerState::Lose;
-        } else if (e->health <= 0) {
-            e->enemyState = EnemyState::Die;
-        }
+        enemy_cone::React(e, character.get(), [] {});
     });
 }
 

@@ -3,6 +3,7 @@
 // guard's animation parameters and its three deaths (shot, crushed, frozen).
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 
 #include "engine/anim/animator.h"
@@ -53,11 +54,14 @@ struct Guards : ::testing::Test {
         ObjectPool::poolingMapStr().clear();
         for (const char* dir : {"templates", "anim", "materials", "config", "sounds"}) files.CopyShipped(dir);
         files.Write("project.json", R"({"layers": {"8": "Wall", "9": "Player", "10": "Enemy", "12": "Obstacle"}})");
-        // The shipped guards with a recording cone on their root.
-        for (const char* kind : {"melee", "ranged"})
-            files.Write(std::string("templates/test_guard_") + kind + ".json",
-                        std::string(R"({"object": {"template": "templates/guard_)") + kind +
-                            R"(.json", "components": [{"type": "TestCone"}]}})");
+        // The shipped guards with a recording cone in place of their vision cone.
+        for (const char* kind : {"melee", "ranged"}) {
+            std::ifstream in(test::SourceDir() + "/assets/templates/guard_" + kind + ".json");
+            Json t = Json::parse(in);
+            for (Json& c : t["object"]["components"])
+                if (c["type"] == "EnemyVision") c = Json{{"type", "TestCone"}};
+            files.Write(std::string("templates/test_guard_") + kind + ".json", t.dump());
+        }
         files.Write("anim/test_melee.json", R"({"parameters": [{"name": "IsFighting", "type": "bool"},
             {"name": "IsAssassin", "type": "bool"}],
             "layers": [{"name": "Base", "default": "Idle", "states": [{"name": "Idle", "clip": "anim/test_still.json"}]}]})");
