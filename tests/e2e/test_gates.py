@@ -1,5 +1,6 @@
 """Gates and hazards on the shipped maps, played through scripted strokes: the laser
-switch, the hammer and its barrier, the dumbbell wall and its door, the wet floor."""
+switch, the hammer and its barrier, the dumbbell wall and its door, the rollers, the car,
+the wet floor."""
 import json
 import os
 import sys
@@ -78,6 +79,15 @@ dead = walk("map12", ["start", [-2.25, -24], [-2.25, -19], [-2.5, -16], "finish"
 play.check(state(dead) in ("Die", "Lose"), "map12: the roller ends the walk: %s" % dead["character"])
 play.check(not collider(dead, "ObstacleA/Roller")["enabled"], "map12: the roller struck (its collider is off)")
 play.check(collider(dead, "ObstacleB/Roller")["enabled"], "map12: the other roller is untouched")
+
+# The car: crossing on the zebra, out of its reach, wins; walking into its lane ends the level.
+won = walk("map13", solution("map13")["stroke"], until="win")
+play.check(state(won) == "Win", "map13: the zebra crossing wins: %s" % won["character"])
+play.check("Collide" not in won["log"], "map13: the car never touched the character")
+hit = walk("map13", ["start", [-1.5, -24], [-2, -21.5], [-2, -18], "finish"], until="over")
+play.check(state(hit) == "Lose", "map13: the car ends the level: %s" % hit["character"])
+play.check("Collide" in hit["log"], "map13: the car hit the character")
+play.check(abs(hit["character"]["position"][2] + 20) < 2, "map13: on the road: %s" % hit["character"])
 
 # The wet floor makes the character slip, and the walk goes on to the toilet.
 won = walk("map14", solution("map14")["stroke"], until="win")

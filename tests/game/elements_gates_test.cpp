@@ -17,6 +17,7 @@
 #include "game/core/object_pool.h"
 #include "game/elements/barrier.h"
 #include "game/elements/barrier_wall.h"
+#include "game/elements/car.h"
 #include "game/elements/check_point.h"
 #include "game/elements/hammer.h"
 #include "game/elements/laser.h"
@@ -25,6 +26,7 @@
 #include "game/level/gameplay_manager.h"
 #include "game/level/map_element.h"
 #include "game/level/map_spawner.h"
+#include "game/movement/enemy_mover.h"
 #include "game/movement/path_creator.h"
 #include "game/presentation/effect.h"
 #include "game/presentation/effect_manager.h"
@@ -361,6 +363,35 @@ TEST_F(Gates, TouchingTheObstacleKillsOnce) {
     EXPECT_EQ(player->playerState, PlayerState::Die);
     EXPECT_FALSE(roller.GetComponent<Collider>()->enabled());
     EXPECT_TRUE(EffectShown("BloodPoolFx"));
+}
+
+TEST_F(Gates, ACarThatRunsIntoTheCharacterStopsAndEndsTheLevel) {
+    Boot({R"({"name": "Route", "components": [{"type": "EnemyPaths", "speed": 3, "loop": false}],
+              "children": [{"name": "A", "position": [-3, 0, 0]}, {"name": "B", "position": [3, 0, 0]}]})",
+          Place("Car", "car", -3, 0, R"({"type": "EnemyMover", "enemyPaths": "Map/Route"})")});
+    e->RunFrames(30);
+    Walking();
+    auto& car = Find<Car>("Car");
+    auto& mover = *car.GetComponent<EnemyMover>();
+    EXPECT_GT(car.transform().position().x, -3) << "it drives its route";
+    Collision other;
+    other.object = &stranger->object();
+    car.OnCollisionEnter(other);
+    EXPECT_TRUE(mover.canMove);
+    EXPECT_EQ(player->playerState, PlayerState::Run);
+
+    Collision touch;
+    touch.object = &player->object();
+    touch.collider = body;
+    car.OnCollisionEnter(touch);
+    EXPECT_FALSE(mover.canMove) << "the car stops on its route";
+    EXPECT_EQ(player->playerState, PlayerState::Lose);
+    EXPECT_TRUE(map().pathCreator()->points.empty());
+    EXPECT_NE(std::find(e->log.lines().begin(), e->log.lines().end(), "Collide"), e->log.lines().end());
+    e->RunFrames(2);  // the step already queued
+    float x = car.transform().position().x;
+    e->RunFrames(30);
+    EXPECT_NEAR(car.transform().position().x, x, 0.01f);
 }
 
 TEST(ProximitySound, LoudNearSilentFarStraightBetween) {
