@@ -3,7 +3,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: play test build setup configure bench clean
+.PHONY: play test build setup configure bench clean test-asan
 
 setup:
 	@sh scripts/setup.sh
@@ -24,5 +24,20 @@ bench: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target benchmarks
 	@sh scripts/bench.sh $(BUILD)/bench
 
+# The whole suite and the end-to-end runs under ASan + UBSan, in build-asan/. Leaks are
+# errors everywhere except in the runs that open a GL window: the system's GL driver
+# (Mesa, unloaded before exit, so its frames cannot even be named) and libdbus leave
+# a few hundred bytes behind there, and those runs check memory errors only.
+ASAN_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizer/lsan.supp:print_suppressions=0 \
+	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+WINDOW_TESTS = window|ui_screenshot
+test-asan: setup
+	@test -f build-asan/build.ninja || cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DINKWAY_SANITIZE=ON
+	@cmake --build build-asan -j $(JOBS)
+	@cd build-asan && $(ASAN_ENV) ctest --output-on-failure -j $(JOBS) --timeout 600 -E '$(WINDOW_TESTS)'
+	@cd build-asan && $(ASAN_ENV) ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
+		ctest --output-on-failure -j $(JOBS) --timeout 600 -R '$(WINDOW_TESTS)'
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) build-asan
