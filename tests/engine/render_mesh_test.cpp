@@ -1,6 +1,9 @@
 // Meshes, primitives, glTF import, materials and renderer fields.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "app/window_loop.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/material.h"
@@ -134,6 +137,11 @@ TEST(RenderMesh, GltfStaticMeshIsMirroredIntoOurAxes) {
     }
 }
 
+std::string Replace(std::string s, const std::string& from, const std::string& to) {
+    size_t at = s.find(from);
+    return at == std::string::npos ? s : s.replace(at, from.size(), to);
+}
+
 TEST(RenderMesh, GltfIndicesBetweenRecordsAreChecked) {
     // One triangle's worth of zeros; each case breaks one link from scene to buffer.
     auto gltf = [](const std::string& accessor, const std::string& view, const std::string& scene) {
@@ -158,11 +166,26 @@ TEST(RenderMesh, GltfIndicesBetweenRecordsAreChecked) {
         {"cycle", gltf(acc, view, R"("scene": 0, "scenes": [{"nodes": [0]}], "nodes": [{"mesh": 0, "children": [0]}])"),
          "more than one parent"},
         {"scene", gltf(acc, view, R"("scene": 3, "scenes": [{"nodes": [0]}], "nodes": [{"mesh": 0}])"), "scene 3"},
+        // Buffers are read only from inside the assets folder.
+        {"outside", Replace(gltf(acc, view, scene), "data:application/octet-stream;base64," + std::string(48, 'A'), "../../outside.bin"),
+         "outside the assets folder"},
+        // Triangle indices are whole numbers; a float accessor there is refused.
+        {"floatindex", Replace(Replace(gltf(acc, view, scene), R"({"POSITION": 0}})", R"({"POSITION": 0}, "indices": 1})"),
+                               acc + "]", acc + ", " + R"({"bufferView": 0, "componentType": 5126, "count": 3, "type": "SCALAR"}])"),
+         "float triangle indices"},
     };
     test::TempAssets a;
+    {
+        // A real file beside the assets folder, so only the folder rule can refuse it.
+        std::ofstream(std::filesystem::path(a.root).parent_path() / "outside.bin", std::ios::binary) << std::string(36, '\0');
+    }
     for (const auto& c : cases) a.Write(std::string("models/") + c.name + ".gltf", c.text);
     Engine e(DefAt(a));
     RegisterRenderAssets(e);
+    struct RemoveOutside {
+        std::filesystem::path p;
+        ~RemoveOutside() { std::filesystem::remove(p); }
+    } removeOutside{std::filesystem::path(a.root).parent_path() / "outside.bin"};
     for (const auto& c : cases) {
         std::string path = std::string("models/") + c.name + ".gltf";
         try {
