@@ -73,13 +73,14 @@ struct Guards : ::testing::Test {
               {"type": "EnemyMelee", "enemyData": "config/character_guard.json",
                "materials": ["materials/guard_frozen.json", "materials/guard_shot.json"],
                "model": "Melee/Model", "shatters": "Melee/Shatters", "weapon": "Melee/Weapon",
-               "weaponCollider": "Melee/Weapon", "FOV": "Melee/FOV"}],
+               "weaponCollider": "Melee/Weapon", "FOV": "Melee/FOV"},
+              {"type": "FieldOfViewMeleeEnemy", "meshResolution": 1, "viewMeshFilter": "Melee/FOV"}],
             "children": [
               {"name": "Model", "children": [{"name": "Body",
                  "components": [{"type": "SkinnedMeshRenderer", "mesh": "capsule", "material": "materials/guard_uniform.json"}]}]},
               {"name": "Shatters", "active": false},
               {"name": "Weapon", "components": [{"type": "CapsuleCollider", "isTrigger": true, "enabled": false}]},
-              {"name": "FOV"}]}})");
+              {"name": "FOV", "components": [{"type": "MeshFilter"}, {"type": "MeshRenderer"}]}]}})");
         EngineDef d = test::QuietDef();
         d.assetsRoot = files.root;
         e = std::make_unique<Engine>(d);
@@ -260,6 +261,8 @@ TEST_F(Guards, MeleeGuardDiesByWhatTouchesIt) {
         EXPECT_EQ(m->animatorComponent()->enabled(), c.animatorOn);
         EXPECT_FALSE(g->GetComponent<CapsuleCollider>()->enabled());
         EXPECT_FALSE(g->transform().Find("FOV")->object().activeSelf()) << "the cone's look is hidden";
+        ASSERT_TRUE(m->cone());
+        EXPECT_FALSE(m->cone()->enabled()) << "and its search switched off";
         std::string look = m->renderer->sharedMaterialPtr() ? m->renderer->sharedMaterialPtr()->path : "";
         if (*c.look) EXPECT_EQ(look, c.look);
         else EXPECT_EQ(look, "materials/guard_uniform.json");
