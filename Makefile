@@ -3,7 +3,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: play test build setup configure bench clean test-asan
+.PHONY: play test build setup configure bench clean test-asan fuzz
 
 setup:
 	@sh scripts/setup.sh
@@ -39,5 +39,15 @@ test-asan: setup
 	@cd build-asan && $(ASAN_ENV) ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
 		ctest --output-on-failure -j $(JOBS) --timeout 600 -R '$(WINDOW_TESTS)'
 
+# make fuzz: each loader's libFuzzer target for FUZZ_SECONDS, from a corpus of the shipped
+# files, in build-fuzz/ (clang with AddressSanitizer). A crash stops it with the input kept.
+FUZZ_SECONDS ?= 60
+fuzz:
+	@sh scripts/setup.sh fuzz
+	@test -f build-fuzz/build.ninja || CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja \
+		-DCMAKE_BUILD_TYPE=Release -DINKWAY_FUZZ=ON
+	@cmake --build build-fuzz -j $(JOBS)
+	@sh scripts/fuzz.sh build-fuzz $(FUZZ_SECONDS)
+
 clean:
-	rm -rf $(BUILD) build-asan
+	rm -rf $(BUILD) build-asan build-fuzz
