@@ -42,6 +42,7 @@ struct RenderStats {
     int opaque = 0;       // renderers drawn in each queue
     int transparent = 0;
     int culled = 0;       // outside the view
+    int batched = 0;      // opaque renderers drawn inside a static batch (window backend)
     // Since start (window backend): mesh uploads and GPU buffer (re)allocations.
     int64_t meshUploads = 0;
     int64_t bufferAllocations = 0;
@@ -91,6 +92,9 @@ public:
     Color clearColor{0.62f, 0.80f, 0.93f, 1};
     Color ambientColor{0.50f, 0.53f, 0.60f, 1};
     bool blobShadows = true;
+    // Window backend: plain lit renderers that stand still (walls, floors) are merged
+    // per material and drawn in one call each.
+    bool staticBatching = true;
 
     // System hooks.
     void OnFrameBegin() override;
