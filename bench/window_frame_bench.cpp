@@ -1,8 +1,11 @@
 // A frame of the heaviest shipped map in a 540x960 window, the character walking its
 // reference stroke past the guards, against the 60 Hz budget. Meant for software GL
 // (llvmpipe): xvfb-run -a build/bench/window_frame_bench. Skips without a display.
+// INKWAY_BENCH_SHOTS=DIR also writes the first timed frame with static batching off
+// and on (batch_off.png, batch_on.png) to compare by eye.
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 
 #include "bench/level_play.h"
 #include "engine/render/gl.h"
@@ -36,6 +39,20 @@ int main() {
         }
         ++walks;
         for (int i = 0; i < kWarmFrames && !l.over(); ++i) l.engine->Step();
+        if (const char* dir = std::getenv("INKWAY_BENCH_SHOTS"); dir && walks == 1) {
+            // The same frame twice: time stands still while the pictures are taken.
+            float scale = l.engine->time.timeScale;
+            l.engine->time.timeScale = 0;
+            for (bool on : {false, true}) {
+                l.renderer->staticBatching = on;
+                l.engine->Step();
+                l.renderer->RequestScreenshot();
+                l.engine->Step();
+                std::string path = std::string(dir) + (on ? "/batch_on.png" : "/batch_off.png");
+                if (l.renderer->SaveScreenshot(path)) std::printf("wrote %s\n", path.c_str());
+            }
+            l.engine->time.timeScale = scale;
+        }
         while (frames < kFrames && !l.over()) {
             auto t0 = std::chrono::steady_clock::now();
             l.engine->Step();

@@ -60,8 +60,18 @@ private:
         GLint model = -1, viewProj = -1, normalMat = -1, baseColor = -1, baseMap = -1, mode = -1, opacity = -1,
               lightDir = -1, lightColor = -1, ambientSky = -1, ambientGround = -1, eye = -1, edgeColor = -1,
               hatch = -1, rim = -1, rimColor = -1;
-    } loc_;
-    GLuint program_ = 0;
+    };
+    // One program per shader kind: lit, unlit, dissolve.
+    static constexpr int kModes = 3;
+    struct Program {
+        GLuint id = 0;
+        Locations loc;
+        uint64_t frame = 0;  // the frame whose values it holds
+    };
+    void Use(int mode);
+    Program programs_[kModes];
+    int current_ = -1;
+    uint64_t frameNumber_ = 0;
     FrameParams frame_;
     int blendState_ = -1, cullState_ = -1;
 };

@@ -81,7 +81,7 @@ struct Renderer::Impl {
         bool cull = true;
         std::shared_ptr<Mesh> mesh;
         int members = 0;
-        bool visible = false;
+        bool drawn = false;
     };
     std::unordered_map<const RendererComponent*, Track> tracks;
     std::vector<Candidate> candidates, builtCandidates;
@@ -529,19 +529,29 @@ void Renderer::OnRender() {
         ++st.drawCalls;
         st.triangles += it.mesh->triangleCount();
     };
+    // The batch of an item drawn in one: found by the item's material and culling.
+    auto batchOf = [&](size_t i) -> Impl::Batch* {
+        for (size_t k = 0; k < s.batchCount; ++k)
+            if (s.batches[k].material == items[i].material && s.batches[k].cull == items[i].cull) return &s.batches[k];
+        return nullptr;
+    };
     DrawItem batchItem;
     batchItem.castShadows = false;
-    for (size_t k = 0; k < s.batchCount; ++k) {
-        Impl::Batch& bt = s.batches[k];
-        bt.visible = frustum.Visible(bt.mesh->bounds());
-        if (!bt.visible) continue;
-        batchItem.mesh = bt.mesh.get();
-        batchItem.cull = bt.cull;
-        count(batchItem);
-    }
+    for (size_t k = 0; k < s.batchCount; ++k) s.batches[k].drawn = false;
     for (size_t i : s.opaque) {
-        if (batched(i)) ++st.batched;
-        else count(items[i]);
+        if (!batched(i)) {
+            count(items[i]);
+            continue;
+        }
+        Impl::Batch* bt = batchOf(i);
+        if (!bt) {
+            count(items[i]);
+            continue;
+        }
+        ++st.batched;
+        if (bt->drawn) continue;
+        bt->drawn = true;  // counted once, where its nearest visible member comes
+        count(DrawItem{bt->mesh.get()});
     }
     DrawItem blobItem;
     if (haveBlobs) {
@@ -571,17 +581,26 @@ void Renderer::OnRender() {
         f.lightColor = {1, 0.97f, 0.92f, 1};
     }
     s.gl->BeginFrame(f);
-    // The still geometry first: big walls and floors fill the depth buffer early.
-    for (size_t k = 0; k < s.batchCount; ++k) {
-        const Impl::Batch& bt = s.batches[k];
-        if (!bt.visible) continue;
-        batchItem.mesh = bt.mesh.get();
-        batchItem.material = bt.material;
-        batchItem.cull = bt.cull;
+    // A batch draws where its nearest member comes in the front-to-back order, so the
+    // depth test still spares the shading of what lies behind.
+    for (size_t k = 0; k < s.batchCount; ++k) s.batches[k].drawn = false;
+    for (size_t i : s.opaque) {
+        if (!batched(i)) {
+            s.gl->Draw(items[i], st);
+            continue;
+        }
+        Impl::Batch* bt = batchOf(i);
+        if (!bt) {
+            s.gl->Draw(items[i], st);
+            continue;
+        }
+        if (bt->drawn) continue;
+        bt->drawn = true;
+        batchItem.mesh = bt->mesh.get();
+        batchItem.material = bt->material;
+        batchItem.cull = bt->cull;
         s.gl->Draw(batchItem, st);
     }
-    for (size_t i : s.opaque)
-        if (!batched(i)) s.gl->Draw(items[i], st);
     if (haveBlobs) s.gl->Draw(blobItem, st);
     for (size_t i : s.transparent) s.gl->Draw(items[i], st);
     s.gl->EndScene();
