@@ -43,5 +43,19 @@ slow, d = play.run({"record": REPLAY, "steps": [{"frames": 10}, {"stroke": zig, 
 dirs.append(d)
 play.check(slow["character"]["playerState"] == "Lose", "the winding walk loses: %s" % slow["character"])
 play.check(slow["map"]["timeLimit"] == 0, "the limit ran out: %s" % slow["map"]["timeLimit"])
+
+# Map 3's toilet stays shut until its button is stepped on. A stroke past the button to
+# the toilet loses there, and the character steps back clear of the toilet's model,
+# still inside the booth, rather than standing in the bowl.
+shut, d = play.run({"record": dict(REPLAY, CurrentLevel=2), "steps": [
+    {"frames": 10}, {"stroke": ["start", [-3.5, -24], [-3.5, -21.3], [3.2, -20.3], [3.2, -14.5], "finish"],
+                     "step": 0.25}, {"until": "lose", "timeout": 20}, {"wait": 1}]})
+dirs.append(d)
+play.check(shut["map"]["name"] == "Map3" and shut["character"]["playerState"] == "Lose",
+           "map 3 lost at the shut toilet: %s %s" % (shut["map"]["name"], shut["character"]))
+finish = shut["map"]["finish"]
+pos = shut["character"]["position"]
+dist = ((pos[0] - finish[0]) ** 2 + (pos[2] - finish[2]) ** 2) ** 0.5
+play.check(0.8 <= dist <= 1.2, "the character stands clear of the toilet, in the booth (%.2f from it)" % dist)
 play.cleanup(*dirs)
 play.finish("walk")
