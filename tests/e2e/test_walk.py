@@ -1,4 +1,5 @@
 """The player's walk on the shipped maps, played through scripted strokes."""
+import json
 import os
 import sys
 
@@ -6,6 +7,8 @@ sys.path.insert(0, os.path.dirname(__file__))
 import play  # noqa: E402
 
 REPLAY = {"isPlaying": True, "UnlockedSkinIds": [0]}  # straight into play, no main screen
+with open(os.path.join(os.path.dirname(__file__), "..", "..", "assets", "config", "asset_manager.json")) as f:
+    MAP3 = json.load(f)["levels"].index("maps/map3.json")
 dirs = []
 
 # start -> finish walks the character to the finish and wins.
@@ -47,7 +50,7 @@ play.check(slow["map"]["timeLimit"] == 0, "the limit ran out: %s" % slow["map"][
 # Map 3's toilet stays shut until its button is stepped on. A stroke past the button to
 # the toilet loses there, and the character steps back clear of the toilet's model,
 # still inside the booth, rather than standing in the bowl.
-shut, d = play.run({"record": dict(REPLAY, CurrentLevel=2), "steps": [
+shut, d = play.run({"record": dict(REPLAY, CurrentLevel=MAP3), "steps": [
     {"frames": 10}, {"stroke": ["start", [-3.5, -24], [-3.5, -21.3], [3.2, -20.3], [3.2, -14.5], "finish"],
                      "step": 0.25}, {"until": "lose", "timeout": 20}, {"wait": 1}]})
 dirs.append(d)
