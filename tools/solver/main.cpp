@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -116,6 +117,15 @@ Result Solve(const Setup& setup, const MapRef& map) {
     tries[2].margin = 0.15f, tries[2].window = 0.15f;
     tries[3].margin = 0.3f, tries[3].window = 0.25f, tries[3].spacing = 0.25f, tries[3].reach = 1.6f;
     tries[4].margin = 0.05f, tries[4].window = 0.05f;
+    bool debug = std::getenv("SOLVER_DEBUG") != nullptr;
+    if (debug) {
+        std::fprintf(stderr, "%s: grid %dx%d, speed %.2f, limit %.0f s, toilet needs %u, hold %d\n", map.path.c_str(), t.nx,
+                     t.nz, t.speed, t.timeLimit, t.toiletNeeds, t.hold);
+        for (auto& h : t.hazards) std::fprintf(stderr, "  hazard %s %s offBy %u guard %d\n", h.what.c_str(), h.path.c_str(), h.offBy, h.guard);
+        for (auto& p : t.pickups)
+            std::fprintf(stderr, "  pickup %s %s flag %d needs %u box [%.1f %.1f %.1f %.1f]\n", p.what.c_str(), p.path.c_str(), p.flag,
+                         p.needs, p.box.x0, p.box.z0, p.box.x1, p.box.z1);
+    }
     int runs = 0;
     std::string lastFail;
     bool anyPlan = false;
@@ -130,6 +140,9 @@ Result Solve(const Setup& setup, const MapRef& map) {
         tried.push_back(p.waypoints);
         ++runs;
         Verdict v = Verify(setup, map, p.waypoints, t.step, t.hold);
+        if (debug)
+            std::fprintf(stderr, "  try margin %.2f window %.2f: %s -> %s %s\n", o.margin, o.window,
+                         ink::DumpJson(StrokeJson(p.waypoints, t.step)["stroke"], -1).c_str(), v.state.c_str(), v.why.c_str());
         if (v.won) {
             r.solved = true;
             r.stroke = StrokeJson(p.waypoints, t.step);

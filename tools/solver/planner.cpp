@@ -113,6 +113,14 @@ bool Clear(const Timeline& t, ink::Vec3 a, ink::Vec3 b, const Box* finish) {
     return true;
 }
 
+// Whether the character at (x, z) is surely inside a pickup's trigger: well within the
+// round volume the trigger's box holds, since the walk cuts corners.
+bool Touches(const Timeline& t, const Pickup& p, float x, float z) {
+    float cx = (p.box.x0 + p.box.x1) / 2, cz = (p.box.z0 + p.box.z1) / 2;
+    float half = std::min(p.box.x1 - p.box.x0, p.box.z1 - p.box.z0) / 2;
+    return std::hypot(x - cx, z - cz) < std::max(0.1f, half + t.radius - 0.35f);
+}
+
 // Struck guards are flags too, above the pickups' and switches'.
 constexpr int kGuardBit = 16;
 constexpr int kMaxGuards = 16;
@@ -222,7 +230,7 @@ Plan Search(const Timeline& t, const PlanOptions& o) {
             for (auto& pk : t.pickups) {
                 if ((flags >> pk.flag) & 1u) continue;
                 if ((flags & pk.needs) != pk.needs) continue;
-                if (Grow(pk.box, t.radius).Contains(x, z)) {
+                if (Touches(t, pk, x, z)) {
                     flags |= 1u << pk.flag;
                     off = OffHazards(t, flags);
                 }
