@@ -131,9 +131,13 @@ Result Solve(const Setup& setup, const MapRef& map) {
     bool anyPlan = false;
     std::vector<std::vector<ink::Vec3>> tried;
     for (auto& o : tries) {
-        Plan p = Search(t, o);
-        if (!p.found) continue;
+        Plan found = Search(t, o);
+        if (!found.found) continue;
         anyPlan = true;
+      // The stroke with fewest waypoints first, then the walk as the search found it.
+      for (int variant = 0; variant < 2; ++variant) {
+        Plan p = found;
+        if (variant == 1) p.waypoints = p.searched;
         bool again = false;
         for (auto& w : tried) again |= (w.size() == p.waypoints.size() && std::equal(w.begin(), w.end(), p.waypoints.begin(), [](ink::Vec3 a, ink::Vec3 b) { return a == b; }));
         if (again) continue;
@@ -153,6 +157,7 @@ Result Solve(const Setup& setup, const MapRef& map) {
         }
         lastFail = (v.ran ? v.state : "run failed") + Fmt(" at [%.1f, %.1f]", v.where.x, v.where.z) +
                    (v.why.empty() ? "" : " (" + v.why + ")");
+      }
     }
     if (anyPlan)
         r.line = "unsolved: " + std::to_string(runs) + " planned stroke" + (runs > 1 ? "s" : "") +

@@ -62,7 +62,9 @@ Danger BuildDanger(const Timeline& t, const PlanOptions& o) {
             if (!hz.on[size_t(f)]) continue;
             int b = f / kBucketFrames;
             Box box = hz.box[size_t(f)];
-            float grow = hz.cone ? o.margin : t.radius + o.margin;
+            // A cone finds the character's capsule, not its centre: half the radius on
+            // top of the margin (its angle test does look at the centre).
+            float grow = hz.cone ? o.margin + t.radius * 0.5f : t.radius + o.margin;
             if (!hz.cone && (box.y1 < 0 || box.y0 > t.height)) continue;  // passes overhead
             Box g = Grow(box, grow);
             int i0 = std::max(0, int((g.x0 - t.x0) / t.cell)), i1 = std::min(t.nx - 1, int((g.x1 - t.x0) / t.cell));
@@ -74,7 +76,7 @@ Danger BuildDanger(const Timeline& t, const PlanOptions& o) {
                     if (m & bit) continue;
                     ink::Vec3 p = t.Centre(c);
                     if (hz.cone) {
-                        if (NearFan(hz.fan[size_t(f)], p.x, p.z, o.margin)) m |= bit;
+                        if (NearFan(hz.fan[size_t(f)], p.x, p.z, grow)) m |= bit;
                     } else if (g.Contains(p.x, p.z)) {
                         m |= bit;
                     }
@@ -290,10 +292,36 @@ Plan Search(const Timeline& t, const PlanOptions& o) {
     plan.nodes = long(nodes.size());
     if (goal < 0) return plan;
     plan.found = true;
-    plan.time = goalTime;
     std::vector<ink::Vec3> rev{t.finish};
     for (int id = goal; id >= 0; id = nodes[size_t(id)].parent) rev.push_back(pts[size_t(nodes[size_t(id)].idx)]);
     std::reverse(rev.begin(), rev.end());
+    plan.searched = rev;
+    // Fewer waypoints, as a player would draw it: a waypoint goes when the walk without
+    // it, played again from the start at its new pace, still keeps clear of everything.
+    auto simulate = [&](const std::vector<ink::Vec3>& w, float& total) {
+        uint32_t fl = 0;
+        float tm = 0;
+        for (size_t i = 1; i < w.size(); ++i) {
+            bool last = i + 1 == w.size();
+            if (!Clear(t, w[i - 1], w[i], last ? &t.finishBox : nullptr)) return false;
+            float t1;
+            if (!walkLeg(w[i - 1], w[i], tm, fl, t1, last)) return false;
+            tm = t1;
+        }
+        total = tm;
+        return (fl & t.toiletNeeds) == t.toiletNeeds;
+    };
+    for (size_t i = 1; i + 1 < rev.size();) {
+        std::vector<ink::Vec3> fewer = rev;
+        fewer.erase(fewer.begin() + long(i));
+        float total;
+        if (simulate(fewer, total)) {
+            rev = std::move(fewer);
+            goalTime = total;
+        } else {
+            ++i;
+        }
+    }
     // Legs that carry on in the same direction are one leg to the finger.
     std::vector<ink::Vec3> out{rev.front()};
     for (size_t i = 1; i + 1 < rev.size(); ++i) {
@@ -306,6 +334,7 @@ Plan Search(const Timeline& t, const PlanOptions& o) {
     }
     out.push_back(rev.back());
     plan.waypoints = out;
+    plan.time = goalTime;
     return plan;
 }
 

@@ -25,6 +25,7 @@ struct PlanOptions {
 struct Plan {
     bool found = false;
     std::vector<ink::Vec3> waypoints;  // start first, finish last
+    std::vector<ink::Vec3> searched;   // the same walk before waypoints were dropped
     float time = 0;                    // planned walk in seconds
     long nodes = 0;
     bool budgetSpent = false;

@@ -6,6 +6,8 @@
 #include <stdexcept>
 
 #include "app/script_runner.h"
+#include "engine/anim/animator.h"
+#include "engine/anim/clip.h"
 #include "engine/core/engine.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
@@ -96,6 +98,19 @@ Timeline Record(const Setup& setup, const MapRef& map) {
     if (auto* eyes = player->object().GetComponent<inkway::PlayerVision>()) {
         t.strikeRadius = eyes->viewRadius;
         t.strikeAngle = eyes->viewAngle;
+    }
+    // A blow holds the walk for the attack state's clip and its way back to walking.
+    if (auto* anim = player->object().GetComponentInChildren<ink::Animator>(true); anim && anim->controller) {
+        for (auto& layer : anim->controller->layers) {
+            int i = layer.FindState("Attack");
+            if (i < 0) continue;
+            const ink::AnimState& st = layer.states[size_t(i)];
+            float len = st.clip ? st.clip->length / std::max(0.01f, st.speed) : 0;
+            float blend = 0;
+            for (auto& tr : st.transitions) blend = std::max(blend, tr.duration);
+            if (len > 0) t.strikeTime = len + blend;
+            break;
+        }
     }
     auto start = inkway::NamedPoint(e, "start"), finish = inkway::NamedPoint(e, "finish");
     if (!start || !finish) throw std::runtime_error("the map has no start area or no finish place");

@@ -49,7 +49,7 @@ struct Timeline {
     std::string name;
     float speed = 2, radius = 0.32f, height = 1.5f;  // the character
     float strikeRadius = 0, strikeAngle = 0;          // the character's own cone
-    float strikeTime = 0.75f;  // seconds a blow holds the walk (the attack clip and its blend)
+    float strikeTime = 0.75f;  // seconds a blow holds the walk (read from the attack state)
     float timeLimit = 10;
     uint32_t toiletNeeds = 0;  // flags that must be held for the toilet to be open
     ink::Vec3 start, finish;
