@@ -65,5 +65,18 @@ pop = level(8, ["start", [1, -21], [4, -18], "finish"])
 play.check(pop["redAlert"] is True, "the balloon raised the red alert")
 play.check(pop["balloons"] == 0, "the balloon is gone: %s" % pop["balloons"])
 play.check(pop["character"]["playerState"] == "Win", "a balloon alone does not end the level: %s" % pop["character"])
+# Map20: a bottle thrower. Walking up the open floor, it catches the character at range:
+# the character is stopped where it stands, far from the guard, and the level is lost.
+thrown = level(20, ["start", "finish"], after=[{"wait": 2}])
+g = guard(thrown, "Thrower")
+gap = ((thrown["character"]["position"][0] - g["position"][0]) ** 2 +
+       (thrown["character"]["position"][2] - g["position"][2]) ** 2) ** 0.5
+play.check(thrown["character"]["playerState"] in ("Die", "Lose"), "the throw ends the level: %s" % thrown["character"])
+play.check(gap > 6, "caught at range, not pulled in: %.1f from the thrower" % gap)
+play.check(cone(thrown, "Thrower").get("alert") is True, "the thrower's cone shows its alert look")
+# Behind the crates it never sees the character.
+hidden = level(20, json.load(open(os.path.join(ASSETS, "maps", "map20.solution.json")))["stroke"])
+play.check(hidden["character"]["playerState"] == "Win", "the crate lane wins: %s" % hidden["character"])
+play.check(cone(hidden, "Thrower").get("alert") is False, "the thrower never saw the character")
 play.cleanup(*dirs)
 play.finish("guards")
