@@ -156,7 +156,7 @@ Result Solve(const Setup& setup, const MapRef& map) {
             return r;
         }
         lastFail = (v.ran ? v.state : "run failed") + Fmt(" at [%.1f, %.1f]", v.where.x, v.where.z) +
-                   (v.why.empty() ? "" : " (" + v.why + ")");
+                   (v.why.empty() ? "" : " (log: " + v.why + ")");
       }
     }
     if (anyPlan)

@@ -217,7 +217,7 @@ Plan Search(const Timeline& t, const PlanOptions& o) {
             if (c < 0) return false;
             if (danger.at(bucketOf(tm), c) & ~off) return false;
             // A guard the character sees first is struck down; the walk waits for the blow.
-            if (o.strikes)
+            if (o.strikes && !(flags & t.blind))
                 for (size_t g = 0; g < t.guards.size() && g < size_t(kMaxGuards); ++g) {
                     uint32_t bit = 1u << (kGuardBit + g);
                     if (flags & bit) continue;
@@ -232,9 +232,14 @@ Plan Search(const Timeline& t, const PlanOptions& o) {
             for (auto& pk : t.pickups) {
                 if ((flags >> pk.flag) & 1u) continue;
                 if ((flags & pk.needs) != pk.needs) continue;
-                if (Touches(t, pk, x, z)) {
+                if (pk.edge ? Grow(pk.box, t.radius).Contains(x, z) : Touches(t, pk, x, z)) {
                     flags |= 1u << pk.flag;
                     off = OffHazards(t, flags);
+                    if (pk.hold > 0) {
+                        for (float w = tm; w <= tm + pk.hold; w += kBucketFrames * t.dt)
+                            if (danger.at(bucketOf(w), c) & ~off) return false;
+                        held += pk.hold;
+                    }
                 }
             }
         }

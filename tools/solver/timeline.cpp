@@ -15,6 +15,7 @@
 #include "game/combat/enemy.h"
 #include "game/elements/barrier.h"
 #include "game/elements/barrier_wall.h"
+#include "game/elements/box_pickup.h"
 #include "game/elements/car.h"
 #include "game/elements/hammer.h"
 #include "game/elements/laser.h"
@@ -68,6 +69,22 @@ std::string Below(const ink::Object& root, const ink::Object& o) {
     return p.rfind(r, 0) == 0 ? p.substr(r.size()) : p;
 }
 
+// Seconds an animation state keeps the character from walking: its clip and the blend
+// back to a walking state.
+float StateHold(ink::Animator* anim, const std::string& name, float fallback) {
+    if (!anim || !anim->controller) return fallback;
+    for (auto& layer : anim->controller->layers) {
+        int i = layer.FindState(name);
+        if (i < 0) continue;
+        const ink::AnimState& st = layer.states[size_t(i)];
+        float len = st.clip ? st.clip->length / std::max(0.01f, st.speed) : 0;
+        float blend = 0;
+        for (auto& tr : st.transitions) blend = std::max(blend, tr.duration);
+        return len > 0 ? len + blend : fallback;
+    }
+    return fallback;
+}
+
 void RunSteps(ink::Engine& e, const ink::Json& steps) {
     ink::app::Script s;
     s.steps = steps;
@@ -99,19 +116,11 @@ Timeline Record(const Setup& setup, const MapRef& map) {
         t.strikeRadius = eyes->viewRadius;
         t.strikeAngle = eyes->viewAngle;
     }
-    // A blow holds the walk for the attack state's clip and its way back to walking.
-    if (auto* anim = player->object().GetComponentInChildren<ink::Animator>(true); anim && anim->controller) {
-        for (auto& layer : anim->controller->layers) {
-            int i = layer.FindState("Attack");
-            if (i < 0) continue;
-            const ink::AnimState& st = layer.states[size_t(i)];
-            float len = st.clip ? st.clip->length / std::max(0.01f, st.speed) : 0;
-            float blend = 0;
-            for (auto& tr : st.transitions) blend = std::max(blend, tr.duration);
-            if (len > 0) t.strikeTime = len + blend;
-            break;
-        }
-    }
+    // A blow holds the walk for the attack state's clip and its way back to walking; a
+    // slip on a wet floor for the hurt state's.
+    ink::Animator* anim = player->object().GetComponentInChildren<ink::Animator>(true);
+    t.strikeTime = StateHold(anim, "Attack", t.strikeTime);
+    float slip = StateHold(anim, "Scissor Kick", 0.75f);
     auto start = inkway::NamedPoint(e, "start"), finish = inkway::NamedPoint(e, "finish");
     if (!start || !finish) throw std::runtime_error("the map has no start area or no finish place");
     t.start = *start;
@@ -189,7 +198,7 @@ Timeline Record(const Setup& setup, const MapRef& map) {
         t.hazards.push_back(h);
         watched.push_back({t.hazards.size() - 1, c, nullptr});
     };
-    auto addPickup = [&](ink::Collider* c, const std::string& what, const std::string& flag, uint32_t needs) {
+    auto addPickup = [&](ink::Collider* c, const std::string& what, const std::string& flag, uint32_t needs) -> Pickup& {
         Pickup p;
         p.path = Below(root, c->object());
         p.what = what;
@@ -197,8 +206,10 @@ Timeline Record(const Setup& setup, const MapRef& map) {
         p.flag = flags.Index(flag);
         p.needs = needs;
         t.pickups.push_back(p);
+        return t.pickups.back();
     };
     if (!m->isOpenToilet) t.toiletNeeds = flags.Bit("toilet button");
+    uint32_t boxBit = 0;
     // Hidden ones too: a gate or hazard may be switched on later in the level.
     for (auto* c : root.GetComponentsInChildren<ink::Collider>(true)) {
         ink::Object& o = c->object();
@@ -222,7 +233,16 @@ Timeline Record(const Setup& setup, const MapRef& map) {
         } else if (o.GetComponent<inkway::SecurityCamera>()) {
             addVolume(c, "camera alarm", 0);
         } else if (o.GetComponent<inkway::WetFloor>()) {
-            addVolume(c, "wet floor", 0);
+            // A slip: the walk goes on after the hurt animation, without the
+            // character's own cone (it strikes no more).
+            Pickup& p = addPickup(c, "wet floor", "slipped on " + Below(root, o), 0);
+            p.hold = slip;
+            p.edge = true;
+            t.blind |= 1u << p.flag;
+        } else if (o.GetComponent<inkway::BoxPickup>()) {
+            // Inside the box the character is off the layer every cone looks for.
+            addPickup(c, "box", "box disguise", 0);
+            boxBit = flags.Bit("box disguise");
         } else if (o.GetComponent<inkway::Hammer>()) {
             addPickup(c, "hammer", "hammer", 0);
         } else if (o.GetComponent<inkway::Dumbbell>()) {
@@ -247,6 +267,7 @@ Timeline Record(const Setup& setup, const MapRef& map) {
         h.cone = true;
         inkway::Enemy* owner = f->object().GetComponent<inkway::Enemy>();
         h.what = owner ? "guard's cone" : "camera's cone";
+        h.offBy = boxBit;
         for (size_t g = 0; g < guardRefs.size(); ++g)
             if (guardRefs[g].get() == owner && owner) h.guard = int(g);
         t.hazards.push_back(h);

@@ -36,6 +36,8 @@ struct Pickup {
     Box box;
     int flag = 0;
     uint32_t needs = 0;   // flags it needs to do anything (the dumbbell for its pad)
+    float hold = 0;       // seconds it holds the walk where it is met (a slip)
+    bool edge = false;    // met as soon as the body touches it, not only well inside
 };
 
 struct Guard {
@@ -69,6 +71,7 @@ struct Timeline {
     std::vector<Pickup> pickups;
     std::vector<Guard> guards;
     std::vector<std::string> flags;  // names of the flag bits
+    uint32_t blind = 0;              // flags after which the character strikes no more
 
     int Cell(float x, float z) const {
         int i = int(std::floor((x - x0) / cell)), k = int(std::floor((z - z0) / cell));
