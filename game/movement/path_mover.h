@@ -22,6 +22,7 @@ class PathCreator;
 class PathMover : public ink::Component {
     INK_COMPONENT(PathMover, ink::Component)
 public:
+    static constexpr float kClosedStandSeconds = 0.4f;  // the step back from a shut toilet
     ink::Weak<ink::LineRenderer> lineRenderer;
     bool canMove = true;
     std::deque<ink::Vec3> pathPoints;
