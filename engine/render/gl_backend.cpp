@@ -369,6 +369,42 @@ void GlBackend::Draw(const DrawItem& it, RenderStats& stats) {
     glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
 }
 
+void GlBackend::WarmUp(int width, int height) {
+    if (!warmMesh_) {
+        warmMesh_ = std::make_shared<Mesh>();
+        warmMesh_->name = "(warm-up)";
+        warmMesh_->SetVertices({{-1, -1, 0.5f}, {-1, 1, 0.5f}, {1, -1, 0.5f}});
+        warmMesh_->SetTriangles({0, 1, 2});
+        for (ShaderKind k : {ShaderKind::Lit, ShaderKind::Unlit, ShaderKind::Dissolve}) {
+            warmMaterials_.push_back(std::make_shared<Material>(k, Color::White()));
+            warmMaterials_.back()->name = "(warm-up)";
+        }
+    }
+    FrameParams f;
+    f.width = width;
+    f.height = height;
+    BeginFrame(f);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 1, 1);
+    RenderStats ignored;
+    DrawItem it;
+    it.mesh = warmMesh_.get();
+    for (auto& m : warmMaterials_)
+        for (bool transparent : {false, true})
+            for (bool cull : {true, false})
+                for (bool dot : {false, true}) {
+                    it.material = m.get();
+                    it.transparent = transparent;
+                    it.cull = cull;
+                    it.softSprite = dot;
+                    Draw(it, ignored);
+                }
+    glFinish();
+    glDisable(GL_SCISSOR_TEST);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    EndScene();
+}
+
 void GlBackend::EndScene() {
     glBindVertexArray(0);
     glUseProgram(0);

@@ -49,6 +49,10 @@ public:
     void Draw(const DrawItem& item, RenderStats& stats);
     // Leaves the state documented for overlays (see render_system.h).
     void EndScene();
+    // Draws one pixel with every shader kind, blend and culling state, then clears:
+    // a driver that builds its shader variants on first use (software GL takes tens
+    // of milliseconds each) builds them now instead of on a level's first frame.
+    void WarmUp(int width, int height);
     // Compiles every shader in the phone dialect too (a check for tests).
     bool CheckEsShaders(std::string* error);
 
@@ -69,6 +73,8 @@ private:
         uint64_t frame = 0;  // the frame whose values it holds
     };
     void Use(int mode);
+    std::shared_ptr<Mesh> warmMesh_;
+    std::vector<std::shared_ptr<Material>> warmMaterials_;
     Program programs_[kModes];
     int current_ = -1;
     uint64_t frameNumber_ = 0;

@@ -328,6 +328,12 @@ void* Renderer::glContext() const { return impl_->context; }
 
 Camera* Renderer::mainCamera() const { return Camera::main(engine_); }
 
+void Renderer::WarmUp() {
+    if (!impl_->gl) return;
+    Vec2 d = drawableSize();
+    impl_->gl->WarmUp(int(d.x), int(d.y));
+}
+
 bool Renderer::CheckEsShaders(std::string* error) {
     if (!impl_->gl) {
         if (error) *error = "no GL context";

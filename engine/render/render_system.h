@@ -85,6 +85,9 @@ public:
     // Writes the last requested frame as a PNG.
     bool SaveScreenshot(const std::string& pngPath, std::string* error = nullptr);
 
+    // Builds the scene shaders' pipeline states now (window backend; a no-op headless),
+    // so that the first frame of the next scene does not: loading screens call it.
+    void WarmUp();
     // Compiles the scene shaders in the phone dialect (GLSL ES 3.00) on this context.
     bool CheckEsShaders(std::string* error = nullptr);
 
