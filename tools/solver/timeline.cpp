@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <map>
 #include <stdexcept>
 
@@ -11,10 +12,14 @@
 #include "engine/core/engine.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
+#include "game/combat/boss.h"
 #include "game/combat/character.h"
+#include "game/combat/fire_zone.h"
+#include "game/combat/projectile_boss.h"
 #include "game/combat/enemy.h"
 #include "game/elements/barrier.h"
 #include "game/elements/barrier_wall.h"
+#include "game/elements/box_pickup.h"
 #include "game/elements/car.h"
 #include "game/elements/hammer.h"
 #include "game/elements/laser.h"
@@ -68,6 +73,22 @@ std::string Below(const ink::Object& root, const ink::Object& o) {
     return p.rfind(r, 0) == 0 ? p.substr(r.size()) : p;
 }
 
+// Seconds an animation state keeps the character from walking: its clip and the blend
+// back to a walking state.
+float StateHold(ink::Animator* anim, const std::string& name, float fallback) {
+    if (!anim || !anim->controller) return fallback;
+    for (auto& layer : anim->controller->layers) {
+        int i = layer.FindState(name);
+        if (i < 0) continue;
+        const ink::AnimState& st = layer.states[size_t(i)];
+        float len = st.clip ? st.clip->length / std::max(0.01f, st.speed) : 0;
+        float blend = 0;
+        for (auto& tr : st.transitions) blend = std::max(blend, tr.duration);
+        return len > 0 ? len + blend : fallback;
+    }
+    return fallback;
+}
+
 void RunSteps(ink::Engine& e, const ink::Json& steps) {
     ink::app::Script s;
     s.steps = steps;
@@ -99,19 +120,11 @@ Timeline Record(const Setup& setup, const MapRef& map) {
         t.strikeRadius = eyes->viewRadius;
         t.strikeAngle = eyes->viewAngle;
     }
-    // A blow holds the walk for the attack state's clip and its way back to walking.
-    if (auto* anim = player->object().GetComponentInChildren<ink::Animator>(true); anim && anim->controller) {
-        for (auto& layer : anim->controller->layers) {
-            int i = layer.FindState("Attack");
-            if (i < 0) continue;
-            const ink::AnimState& st = layer.states[size_t(i)];
-            float len = st.clip ? st.clip->length / std::max(0.01f, st.speed) : 0;
-            float blend = 0;
-            for (auto& tr : st.transitions) blend = std::max(blend, tr.duration);
-            if (len > 0) t.strikeTime = len + blend;
-            break;
-        }
-    }
+    // A blow holds the walk for the attack state's clip and its way back to walking; a
+    // slip on a wet floor for the hurt state's.
+    ink::Animator* anim = player->object().GetComponentInChildren<ink::Animator>(true);
+    t.strikeTime = StateHold(anim, "Attack", t.strikeTime);
+    float slip = StateHold(anim, "Scissor Kick", 0.75f);
     auto start = inkway::NamedPoint(e, "start"), finish = inkway::NamedPoint(e, "finish");
     if (!start || !finish) throw std::runtime_error("the map has no start area or no finish place");
     t.start = *start;
@@ -189,7 +202,7 @@ Timeline Record(const Setup& setup, const MapRef& map) {
         t.hazards.push_back(h);
         watched.push_back({t.hazards.size() - 1, c, nullptr});
     };
-    auto addPickup = [&](ink::Collider* c, const std::string& what, const std::string& flag, uint32_t needs) {
+    auto addPickup = [&](ink::Collider* c, const std::string& what, const std::string& flag, uint32_t needs) -> Pickup& {
         Pickup p;
         p.path = Below(root, c->object());
         p.what = what;
@@ -197,8 +210,10 @@ Timeline Record(const Setup& setup, const MapRef& map) {
         p.flag = flags.Index(flag);
         p.needs = needs;
         t.pickups.push_back(p);
+        return t.pickups.back();
     };
     if (!m->isOpenToilet) t.toiletNeeds = flags.Bit("toilet button");
+    uint32_t boxBit = 0;
     // Hidden ones too: a gate or hazard may be switched on later in the level.
     for (auto* c : root.GetComponentsInChildren<ink::Collider>(true)) {
         ink::Object& o = c->object();
@@ -222,7 +237,16 @@ Timeline Record(const Setup& setup, const MapRef& map) {
         } else if (o.GetComponent<inkway::SecurityCamera>()) {
             addVolume(c, "camera alarm", 0);
         } else if (o.GetComponent<inkway::WetFloor>()) {
-            addVolume(c, "wet floor", 0);
+            // A slip: the walk goes on after the hurt animation, without the
+            // character's own cone (it strikes no more).
+            Pickup& p = addPickup(c, "wet floor", "slipped on " + Below(root, o), 0);
+            p.hold = slip;
+            p.edge = true;
+            t.blind |= 1u << p.flag;
+        } else if (o.GetComponent<inkway::BoxPickup>()) {
+            // Inside the box the character is off the layer every cone looks for.
+            addPickup(c, "box", "box disguise", 0);
+            boxBit = flags.Bit("box disguise");
         } else if (o.GetComponent<inkway::Hammer>()) {
             addPickup(c, "hammer", "hammer", 0);
         } else if (o.GetComponent<inkway::Dumbbell>()) {
@@ -247,6 +271,7 @@ Timeline Record(const Setup& setup, const MapRef& map) {
         h.cone = true;
         inkway::Enemy* owner = f->object().GetComponent<inkway::Enemy>();
         h.what = owner ? "guard's cone" : "camera's cone";
+        h.offBy = boxBit;
         for (size_t g = 0; g < guardRefs.size(); ++g)
             if (guardRefs[g].get() == owner && owner) h.guard = int(g);
         t.hazards.push_back(h);
@@ -258,9 +283,75 @@ Timeline Record(const Setup& setup, const MapRef& map) {
     for (int i = 0; i <= t.hold; ++i) hold.push_back("start");
     RunSteps(e, ink::Json::array({ink::Json{{"stroke", hold}, {"step", t.step}}}));
 
+    std::vector<ink::Weak<inkway::Boss>> bosses;
+    for (auto* b : root.GetComponentsInChildren<inkway::Boss>()) {
+        Turret tr;
+        tr.path = Below(root, b->object());
+        ink::Vec3 p = b->transform().position();
+        tr.pos = {p.x, p.z};
+        tr.angles.assign(std::begin(inkway::kBossVolleyAngles), std::end(inkway::kBossVolleyAngles));
+        tr.health = b->maxHealth;
+        tr.interval = player->waitTime;
+        bool zone = false;
+        for (auto* z : root.GetComponentsInChildren<inkway::FireZone>())
+            if (z->target.get() == &b->object())
+                if (auto* c = z->object().GetComponent<ink::Collider>()) tr.zone = BoxOf(c->bounds()), zone = true;
+        if (!zone) tr.health = 0;
+        t.turrets.push_back(tr);
+        bosses.emplace_back(b);
+    }
+    // What stops a shot: anything solid at chest height but the character.
+    t.solid.assign(t.walk.size(), 0);
+    for (auto* c : root.GetComponentsInChildren<ink::Collider>()) {
+        if (c->isTrigger) continue;
+        Box b = BoxOf(c->bounds());
+        if (b.y1 < 0.6f || b.y0 > 0.6f) continue;
+        for (int k = 0; k < t.nz; ++k)
+            for (int i = 0; i < t.nx; ++i) {
+                ink::Vec3 p = t.Centre(k * t.nx + i);
+                if (b.Contains(p.x, p.z)) t.solid[size_t(k * t.nx + i)] = 1;
+            }
+    }
+    // Shots seen in the last frame, by object, with where they were.
+    std::map<const ink::Object*, ink::Vec3> lastShots;
+    auto watchShots = [&](int f) {
+        if (bosses.empty()) return;
+        std::map<const ink::Object*, ink::Vec3> now;
+        bool fresh = false;
+        ink::Vec3 from;
+        for (auto* s : e.FindObjectsOfType<inkway::ProjectileBoss>()) {
+            ink::Vec3 p = s->transform().position();
+            now[&s->object()] = p;
+            auto it = lastShots.find(&s->object());
+            if (it != lastShots.end()) {
+                float moved = std::hypot(p.x - it->second.x, p.z - it->second.z);
+                if (moved > 0) t.turrets[0].speed = moved / t.dt;
+            } else {
+                fresh = true;
+                from = p;
+            }
+        }
+        Turret& tr = t.turrets[0];
+        float ahead = std::hypot(from.x - tr.pos.x, from.z - tr.pos.y);
+        if (f >= 0 && fresh) {
+            if (tr.muzzle == 0) tr.muzzle = std::max(0.0f, ahead - tr.speed * t.dt);
+            tr.times.push_back(float(f) * t.dt);
+        }
+        lastShots = std::move(now);
+    };
+
     t.frames = int(std::ceil((t.timeLimit + 2.5f) / t.dt));
     for (int f = 0; f < t.frames; ++f) {
         e.Step();
+        watchShots(f);
+        // The volleys fired at the character on the start pad before the release: the
+        // boss keeps its own beat.
+        if (f == t.frames - 1)
+            for (auto& tr : t.turrets)
+                if (tr.times.size() >= 2) {
+                    float beat = tr.times[1] - tr.times[0];
+                    tr.times.insert(tr.times.begin(), {tr.times[0] - 2 * beat, tr.times[0] - beat});
+                }
         for (auto& w : watched) {
             Hazard& h = t.hazards[w.hazard];
             if (h.cone) {
