@@ -92,21 +92,23 @@ bool MapWatcher::Reload() {
 
 void MapWatcher::OnGUI() {
     if (error_.empty()) return;
+    // Low on the screen, clear of the time bar and the hints at the top.
     ink::Vec2 screen = engine().screenSize;
-    float size = std::max(14.0f, screen.y * 0.018f);
+    float size = std::max(14.0f, std::min(screen.x * 0.04f, screen.y * 0.022f));
     ink::OverlayLabel l;
-    l.rect = {size * 0.5f, size * 0.5f, screen.x - size, screen.y * 0.4f};
+    l.rect = {size * 0.6f, screen.y * 0.6f, screen.x - size * 1.2f, screen.y * 0.4f - size * 0.6f};
     l.fontSize = size;
-    l.alignment = ink::TextAnchor::UpperLeft;
+    l.alignment = ink::TextAnchor::LowerLeft;
+    l.text = "Map not reloaded: " + error_;
     // A dark copy behind keeps the red readable over a light floor.
-    l.text = error_;
-    l.color = {0, 0, 0, 0.85f};
-    l.rect.x += 2;
-    l.rect.y += 2;
+    float shadow = std::max(1.0f, size * 0.08f);
+    l.color = {0, 0, 0, 0.9f};
+    l.rect.x += shadow;
+    l.rect.y += shadow;
     ink::GuiLabel(engine(), l);
-    l.rect.x -= 2;
-    l.rect.y -= 2;
-    l.color = {1, 0.2f, 0.15f, 1};
+    l.rect.x -= shadow;
+    l.rect.y -= shadow;
+    l.color = {1, 0.18f, 0.12f, 1};
     ink::GuiLabel(engine(), l);
 }
 
