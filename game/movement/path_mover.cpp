@@ -21,6 +21,13 @@ void PathMover::Awake() {
     canMove = true;
 }
 
+void PathMover::FollowPathsOf(PathCreator* creator) {
+    pathPoints.clear();
+    if (!creator) return;
+    lineRenderer = creator->GetComponent<ink::LineRenderer>();
+    creator->OnNewPathCreated.Add([this](const std::vector<ink::Vec3>& p) { SetPoints(p); }, this);
+}
+
 void PathMover::Update() {}
 
 void PathMover::SetPoints(const std::vector<ink::Vec3>& points) {

@@ -17,6 +17,7 @@ class LineRenderer;
 namespace inkway {
 
 class Character;
+class PathCreator;
 
 class PathMover : public ink::Component {
     INK_COMPONENT(PathMover, ink::Component)
@@ -28,6 +29,9 @@ public:
 
     void Awake() override;
     void Update() override;
+    // Takes its paths (and the path line to hide) from this creator; Awake uses the
+    // scene's, a map swapped in while the level runs hands over its own.
+    void FollowPathsOf(PathCreator* creator);
 
     virtual void MoveToTarget(ink::Vec3 target) { (void)target; }
     virtual bool ShouldSetDestination() { return false; }

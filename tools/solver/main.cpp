@@ -122,6 +122,12 @@ Result Solve(const Setup& setup, const MapRef& map) {
         std::fprintf(stderr, "%s: grid %dx%d, speed %.2f, limit %.0f s, toilet needs %u, hold %d\n", map.path.c_str(), t.nx,
                      t.nz, t.speed, t.timeLimit, t.toiletNeeds, t.hold);
         for (auto& h : t.hazards) std::fprintf(stderr, "  hazard %s %s offBy %u guard %d\n", h.what.c_str(), h.path.c_str(), h.offBy, h.guard);
+        for (auto& tr : t.turrets) {
+            std::fprintf(stderr, "  turret %s at [%.1f %.1f] muzzle %.2f speed %.1f volleys", tr.path.c_str(), tr.pos.x, tr.pos.y,
+                         tr.muzzle, tr.speed);
+            for (float v : tr.times) std::fprintf(stderr, " %.2f", v);
+            std::fprintf(stderr, "\n");
+        }
         for (auto& p : t.pickups)
             std::fprintf(stderr, "  pickup %s %s flag %d needs %u box [%.1f %.1f %.1f %.1f]\n", p.what.c_str(), p.path.c_str(), p.flag,
                          p.needs, p.box.x0, p.box.z0, p.box.x1, p.box.z1);

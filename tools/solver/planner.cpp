@@ -157,6 +157,66 @@ bool Sees(const Timeline& t, ink::Vec3 p, ink::Vec2 dir, ink::Vec2 g) {
     return true;
 }
 
+// A volley on its way: the fan's shots leave `from` at `time`, each flying until the
+// first wall on its line.
+// The boss the character shoots at from its fire zone: blows landed so far, seconds
+// spent in the zone, and when it went down.
+struct BossState {
+    int hits = 0;
+    float inZone = -1;  // -1: not yet in the zone
+    float down = 1e9f;
+};
+
+struct Volley {
+    float time = 0;
+    ink::Vec2 from;
+    std::vector<ink::Vec2> dirs;
+    std::vector<float> range;
+    float speed = 10;
+};
+
+Volley Fire(const Timeline& t, const Turret& tr, float time, ink::Vec3 at) {
+    Volley v;
+    v.time = time;
+    v.speed = tr.speed;
+    float dx = at.x - tr.pos.x, dz = at.z - tr.pos.y, d = std::hypot(dx, dz);
+    if (d < 1e-3f) dx = 0, dz = 1, d = 1;
+    dx /= d, dz /= d;
+    v.from = {tr.pos.x + dx * tr.muzzle, tr.pos.y + dz * tr.muzzle};
+    for (float a : tr.angles) {
+        float r = a * 0.017453292f, c = std::cos(r), sn = std::sin(r);
+        ink::Vec2 dir{dx * c + dz * sn, -dx * sn + dz * c};
+        float range = 0;
+        for (; range < 40; range += t.cell * 0.5f) {
+            int cell = t.Cell(v.from.x + dir.x * range, v.from.y + dir.y * range);
+            if (cell < 0 || (range > 0.5f && (!t.draw[size_t(cell)] || t.solid[size_t(cell)]))) break;
+        }
+        v.dirs.push_back(dir);
+        v.range.push_back(range);
+    }
+    return v;
+}
+
+// Whether a shot of `v` passes the character at (x, z) between two moments.
+bool Hits(const Volley& v, float x, float z, float from, float to, float reach) {
+    float a0 = std::max(0.0f, from - v.time) * v.speed, a1 = (to - v.time) * v.speed;
+    if (a1 < 0) return false;
+    for (size_t k = 0; k < v.dirs.size(); ++k) {
+        if (a0 > v.range[k]) continue;
+        float e = std::min(a1, v.range[k]);
+        ink::Vec2 p0{v.from.x + v.dirs[k].x * a0, v.from.y + v.dirs[k].y * a0};
+        ink::Vec2 p1{v.from.x + v.dirs[k].x * e, v.from.y + v.dirs[k].y * e};
+        if (SegmentDistance(p0, p1, x, z) < reach) return true;
+    }
+    return false;
+}
+
+bool Spent(const Volley& v, float now) {
+    for (float r : v.range)
+        if ((now - v.time) * v.speed <= r) return false;
+    return true;
+}
+
 }  // namespace
 
 Plan Search(const Timeline& t, const PlanOptions& o) {
@@ -198,8 +258,11 @@ Plan Search(const Timeline& t, const PlanOptions& o) {
 
     // Walks one leg from `a` at `t0`; false when it meets a hazard or the clock.
     auto bucketOf = [&](float tm) { return std::min(danger.buckets - 1, int(tm / t.dt) / kBucketFrames); };
-    auto walkLeg = [&](ink::Vec3 a, ink::Vec3 b, float t0, uint32_t& flags, float& t1, bool finish) {
+    const float shotReach = t.radius + 0.1f + o.margin * 0.5f;
+    auto walkLeg = [&](ink::Vec3 a, ink::Vec3 b, float t0, uint32_t& flags, float& t1, bool finish,
+                       std::vector<Volley>& volleys, BossState& boss) {
         float len = std::hypot(b.x - a.x, b.z - a.z);
+        float prev = t0;
         int n = std::max(1, int(std::ceil(len / (t.cell * 0.5f))));
         uint32_t off = OffHazards(t, flags);
         ink::Vec2 dir = len > 0 ? ink::Vec2{(b.x - a.x) / len, (b.z - a.z) / len} : ink::Vec2{0, 1};
@@ -216,6 +279,26 @@ Plan Search(const Timeline& t, const PlanOptions& o) {
             int c = t.Cell(x, z);
             if (c < 0) return false;
             if (danger.at(bucketOf(tm), c) & ~off) return false;
+            // Volleys fired now are aimed here; every shot in flight must miss.
+            if (!o.ignoreVolumes) {
+                for (auto& tr : t.turrets) {
+                    // Walking in the fire zone the character shoots: at once, then on its beat.
+                    if (tr.health > 0 && boss.down > 1e8f && tr.zone.Contains(x, z)) {
+                        float before = boss.inZone;
+                        boss.inZone = before < 0 ? 0 : before + (tm - prev);
+                        int shots = int(std::floor(boss.inZone / tr.interval)) + 1;
+                        int was = before < 0 ? 0 : int(std::floor(before / tr.interval)) + 1;
+                        boss.hits += shots - was;
+                        if (boss.hits >= int(tr.health)) boss.down = tm + 0.4f;  // the last shot's flight
+                    }
+                    for (float vt : tr.times)
+                        if (vt > prev && vt <= tm && vt < boss.down) volleys.push_back(Fire(t, tr, vt, {x, 0, z}));
+                }
+                for (auto& v : volleys)
+                    if (Hits(v, x, z, prev, tm, shotReach)) return false;
+                std::erase_if(volleys, [&](const Volley& v) { return Spent(v, tm); });
+            }
+            prev = tm;
             // A guard the character sees first is struck down; the walk waits for the blow.
             if (o.strikes && !(flags & t.blind))
                 for (size_t g = 0; g < t.guards.size() && g < size_t(kMaxGuards); ++g) {
@@ -248,6 +331,8 @@ Plan Search(const Timeline& t, const PlanOptions& o) {
     };
 
     struct Node {
+        std::vector<Volley> volleys;
+        BossState boss;
         int idx;
         float time;
         uint32_t flags;
@@ -258,10 +343,16 @@ Plan Search(const Timeline& t, const PlanOptions& o) {
     std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> open;
     std::unordered_set<uint64_t> seen;
     auto key = [](int idx, float time, uint32_t flags) {
-        return (uint64_t(flags) << 32) | (uint64_t(std::min(4095, int(time / kTimeBucket))) << 20) | uint64_t(idx);
+        return (uint64_t(flags) << 32) | (uint64_t(std::min(511, int(time / kTimeBucket))) << 20) | uint64_t(idx);
     };
     auto heuristic = [&](ink::Vec3 p) { return std::hypot(t.finish.x - p.x, t.finish.z - p.z) / t.speed; };
-    nodes.push_back({0, 0, 0, -1});
+    // Volleys already flying at the release were aimed at the character on the start.
+    std::vector<Volley> early;
+    if (!o.ignoreVolumes)
+        for (auto& tr : t.turrets)
+            for (float vt : tr.times)
+                if (vt <= 0) early.push_back(Fire(t, tr, vt, t.start));
+    nodes.push_back({early, {}, 0, 0, 0, -1});
     open.push({heuristic(t.start), 0});
     seen.insert(key(0, 0, 0));
     int goal = -1;
@@ -269,7 +360,7 @@ Plan Search(const Timeline& t, const PlanOptions& o) {
     while (!open.empty()) {
         auto [f, id] = open.top();
         open.pop();
-        Node n = nodes[size_t(id)];
+        const Node n = nodes[size_t(id)];
         if (goal >= 0 && f >= goalTime) break;
         if (long(nodes.size()) > o.maxNodes) {
             plan.budgetSpent = true;
@@ -279,7 +370,9 @@ Plan Search(const Timeline& t, const PlanOptions& o) {
         if (toFinish[size_t(n.idx)] && (n.flags & t.toiletNeeds) == t.toiletNeeds) {
             uint32_t fl = n.flags;
             float t1;
-            if (walkLeg(p, t.finish, n.time, fl, t1, true) && (goal < 0 || t1 < goalTime)) {
+            std::vector<Volley> vs = n.volleys;
+            BossState bs = n.boss;
+            if (walkLeg(p, t.finish, n.time, fl, t1, true, vs, bs) && (goal < 0 || t1 < goalTime)) {
                 goal = id;
                 goalTime = t1;
             }
@@ -287,10 +380,12 @@ Plan Search(const Timeline& t, const PlanOptions& o) {
         for (int q : legs[size_t(n.idx)]) {
             uint32_t fl = n.flags;
             float t1;
-            if (!walkLeg(p, pts[size_t(q)], n.time, fl, t1, false)) continue;
-            uint64_t k = key(q, t1, fl);
+            std::vector<Volley> vs = n.volleys;
+            BossState bs = n.boss;
+            if (!walkLeg(p, pts[size_t(q)], n.time, fl, t1, false, vs, bs)) continue;
+            uint64_t k = key(q, t1, fl) ^ (uint64_t(std::min(bs.hits, 7)) << 29);
             if (!seen.insert(k).second) continue;
-            nodes.push_back({q, t1, fl, id});
+            nodes.push_back({std::move(vs), bs, q, t1, fl, id});
             open.push({t1 + heuristic(pts[size_t(q)]), int(nodes.size() - 1)});
         }
     }
@@ -306,11 +401,13 @@ Plan Search(const Timeline& t, const PlanOptions& o) {
     auto simulate = [&](const std::vector<ink::Vec3>& w, float& total) {
         uint32_t fl = 0;
         float tm = 0;
+        std::vector<Volley> vs = early;
+        BossState bs;
         for (size_t i = 1; i < w.size(); ++i) {
             bool last = i + 1 == w.size();
             if (!Clear(t, w[i - 1], w[i], last ? &t.finishBox : nullptr)) return false;
             float t1;
-            if (!walkLeg(w[i - 1], w[i], tm, fl, t1, last)) return false;
+            if (!walkLeg(w[i - 1], w[i], tm, fl, t1, last, vs, bs)) return false;
             tm = t1;
         }
         total = tm;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <map>
 #include <stdexcept>
 
@@ -11,7 +12,10 @@
 #include "engine/core/engine.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
+#include "game/combat/boss.h"
 #include "game/combat/character.h"
+#include "game/combat/fire_zone.h"
+#include "game/combat/projectile_boss.h"
 #include "game/combat/enemy.h"
 #include "game/elements/barrier.h"
 #include "game/elements/barrier_wall.h"
@@ -279,9 +283,75 @@ Timeline Record(const Setup& setup, const MapRef& map) {
     for (int i = 0; i <= t.hold; ++i) hold.push_back("start");
     RunSteps(e, ink::Json::array({ink::Json{{"stroke", hold}, {"step", t.step}}}));
 
+    std::vector<ink::Weak<inkway::Boss>> bosses;
+    for (auto* b : root.GetComponentsInChildren<inkway::Boss>()) {
+        Turret tr;
+        tr.path = Below(root, b->object());
+        ink::Vec3 p = b->transform().position();
+        tr.pos = {p.x, p.z};
+        tr.angles.assign(std::begin(inkway::kBossVolleyAngles), std::end(inkway::kBossVolleyAngles));
+        tr.health = b->maxHealth;
+        tr.interval = player->waitTime;
+        bool zone = false;
+        for (auto* z : root.GetComponentsInChildren<inkway::FireZone>())
+            if (z->target.get() == &b->object())
+                if (auto* c = z->object().GetComponent<ink::Collider>()) tr.zone = BoxOf(c->bounds()), zone = true;
+        if (!zone) tr.health = 0;
+        t.turrets.push_back(tr);
+        bosses.emplace_back(b);
+    }
+    // What stops a shot: anything solid at chest height but the character.
+    t.solid.assign(t.walk.size(), 0);
+    for (auto* c : root.GetComponentsInChildren<ink::Collider>()) {
+        if (c->isTrigger) continue;
+        Box b = BoxOf(c->bounds());
+        if (b.y1 < 0.6f || b.y0 > 0.6f) continue;
+        for (int k = 0; k < t.nz; ++k)
+            for (int i = 0; i < t.nx; ++i) {
+                ink::Vec3 p = t.Centre(k * t.nx + i);
+                if (b.Contains(p.x, p.z)) t.solid[size_t(k * t.nx + i)] = 1;
+            }
+    }
+    // Shots seen in the last frame, by object, with where they were.
+    std::map<const ink::Object*, ink::Vec3> lastShots;
+    auto watchShots = [&](int f) {
+        if (bosses.empty()) return;
+        std::map<const ink::Object*, ink::Vec3> now;
+        bool fresh = false;
+        ink::Vec3 from;
+        for (auto* s : e.FindObjectsOfType<inkway::ProjectileBoss>()) {
+            ink::Vec3 p = s->transform().position();
+            now[&s->object()] = p;
+            auto it = lastShots.find(&s->object());
+            if (it != lastShots.end()) {
+                float moved = std::hypot(p.x - it->second.x, p.z - it->second.z);
+                if (moved > 0) t.turrets[0].speed = moved / t.dt;
+            } else {
+                fresh = true;
+                from = p;
+            }
+        }
+        Turret& tr = t.turrets[0];
+        float ahead = std::hypot(from.x - tr.pos.x, from.z - tr.pos.y);
+        if (f >= 0 && fresh) {
+            if (tr.muzzle == 0) tr.muzzle = std::max(0.0f, ahead - tr.speed * t.dt);
+            tr.times.push_back(float(f) * t.dt);
+        }
+        lastShots = std::move(now);
+    };
+
     t.frames = int(std::ceil((t.timeLimit + 2.5f) / t.dt));
     for (int f = 0; f < t.frames; ++f) {
         e.Step();
+        watchShots(f);
+        // The volleys fired at the character on the start pad before the release: the
+        // boss keeps its own beat.
+        if (f == t.frames - 1)
+            for (auto& tr : t.turrets)
+                if (tr.times.size() >= 2) {
+                    float beat = tr.times[1] - tr.times[0];
+                    tr.times.insert(tr.times.begin(), {tr.times[0] - 2 * beat, tr.times[0] - beat});
+                }
         for (auto& w : watched) {
             Hazard& h = t.hazards[w.hazard];
             if (h.cone) {

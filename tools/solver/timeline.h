@@ -46,6 +46,20 @@ struct Guard {
     std::vector<float> yaw;      // per frame, degrees
 };
 
+// A boss that fires volleys at the character: when it fires is its own clock; where is
+// wherever the character is at that moment, so the search aims them itself.
+struct Turret {
+    std::string path;
+    ink::Vec2 pos;
+    float muzzle = 0;               // the muzzle's distance ahead of the body
+    float speed = 10;               // shot speed, units per second
+    std::vector<float> angles;      // the fan, degrees either side of the aim
+    std::vector<float> times;       // volleys, seconds from the release (negative: fired before)
+    float health = 0;               // blows it takes (0: it cannot be shot down)
+    Box zone;                       // where the walking character shoots at it
+    float interval = 1;             // seconds between the character's shots
+};
+
 struct Timeline {
     MapRef map;
     std::string name;
@@ -66,10 +80,12 @@ struct Timeline {
     int nx = 0, nz = 0;
     std::vector<uint8_t> walk;  // the character may stand here (floor, clear of walls)
     std::vector<uint8_t> draw;  // a finger here is taken: on the drawing surface, off every wall
+    std::vector<uint8_t> solid; // something stops a shot here (walls, crates)
 
     std::vector<Hazard> hazards;
     std::vector<Pickup> pickups;
     std::vector<Guard> guards;
+    std::vector<Turret> turrets;
     std::vector<std::string> flags;  // names of the flag bits
     uint32_t blind = 0;              // flags after which the character strikes no more
 
