@@ -380,7 +380,7 @@ void UiSystem::OnRenderOverlay() {
     labels_.clear();
     for (auto* g : e_.FindObjectsOfType<GuiBehaviour>()) g->OnGUI();
     Renderer* r = e_.GetSystem<Renderer>();
-    if (!r || !r->hasContext()) return;
+    if (!r || !r->canDraw()) return;
     if (!draw_) draw_ = std::make_unique<Draw>();
     draw_->Frame(e_, Collect());
     draw_->Overlay(e_, r, labels_, debugGui);
