@@ -21,7 +21,8 @@ const char* UsageText() {
            "  --probe-url URL        address of the connectivity probe\n"
            "  --fps                  show the frame time and rate at the top of the screen\n"
            "  --safe-area T,R,B,L    screen edges (pixels) covered by a notch, corners or the home\n"
-           "                         indicator, for trying layouts (default: the display's own)\n";
+           "                         indicator, for trying layouts (default: the display's own)\n"
+           "  --watch                reload the running map when its file changes (for authors)\n";
 }
 
 namespace {
@@ -49,6 +50,7 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
         else if (a == "--demo") { o.demo = true; o.headless = true; }
         else if (a == "--dump-state") o.dumpState = true;
         else if (a == "--fps") o.fps = true;
+        else if (a == "--watch") o.watch = true;
         else if (a == "--help" || a == "-h") o.help = true;
         else if (a == "--script") { if (!value(o.script)) return false; o.headless = true; }
         else if (a == "--data-dir") { if (!value(o.dataDir)) return false; }

@@ -21,6 +21,7 @@ struct Options {
     bool fps = false;           // show the frame-time line
     bool safeAreaSet = false;   // --safe-area: insets in pixels, top, right, bottom, left
     float safeTop = 0, safeRight = 0, safeBottom = 0, safeLeft = 0;
+    bool watch = false;         // reload the running map when its file changes
     bool help = false;
 };
 

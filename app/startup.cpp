@@ -14,6 +14,7 @@
 #include "engine/ui/ui_system.h"
 #include "app/window_loop.h"
 #include "game/game.h"
+#include "game/level/map_watcher.h"
 #include "game/ui/fps_display.h"
 
 namespace ink::app {
@@ -49,6 +50,11 @@ void SetUpEngine(Engine& e, const Options& o) {
         Object* overlay = e.CreateObject("FrameTime");
         overlay->AddComponent<inkway::FPSDisplay>();
         e.DontDestroyOnLoad(overlay);
+    }
+    if (o.watch) {
+        Object* watcher = e.CreateObject("MapWatcher");
+        watcher->AddComponent<inkway::MapWatcher>();
+        e.DontDestroyOnLoad(watcher);
     }
 }
 
