@@ -1,12 +1,15 @@
-// The sound system: plays clips for AudioSource components on SDL_mixer, opened on
-// the first sound, or on a null backend (headless, or when no device opens) that
-// records what would have played. Also the device's vibration.
+// The sound system: plays clips for AudioSource components on SDL_mixer, or on a null
+// backend (headless, or when no device opens) that records what would have played.
+// The device opens on a thread of its own from start-up, so the first frames do not
+// wait for it; the first sound waits only if it is still opening. Also vibration.
 #pragma once
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/audio/audio_backend.h"
+#include "engine/core/log.h"
 #include "engine/core/system.h"
 
 namespace ink {
@@ -56,6 +59,12 @@ private:
     Engine& engine_;
     bool headless_;
     std::unique_ptr<AudioBackend> backend_;
+    // The device being opened, and what the opening said (logged once it is taken).
+    struct Opened {
+        std::unique_ptr<AudioBackend> backend;
+        std::vector<std::pair<LogLevel, std::string>> lines;
+    };
+    std::future<Opened> opening_;
     std::vector<PlayRecord> played_;
     std::vector<VibrationRecord> vibrations_;
     void* haptic_ = nullptr;  // SDL_Haptic*

@@ -49,7 +49,8 @@ private:
     int next_ = 1;
 };
 
-// The SDL_mixer backend; null when the device cannot be opened (the reason is logged).
-std::unique_ptr<AudioBackend> OpenSdlAudio(Log& log);
+// The SDL_mixer backend; null when the device cannot be opened (the reason is logged
+// to `log`). The backend logs later trouble to `playLog` (default: `log`).
+std::unique_ptr<AudioBackend> OpenSdlAudio(Log& log, Log* playLog = nullptr);
 
 }  // namespace ink

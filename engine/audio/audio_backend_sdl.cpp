@@ -84,7 +84,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<AudioBackend> OpenSdlAudio(Log& log) {
+std::unique_ptr<AudioBackend> OpenSdlAudio(Log& log, Log* playLog) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         log.Warn(std::string("audio: no sound device (") + SDL_GetError() + "); sounds are only recorded");
         return nullptr;
@@ -98,7 +98,7 @@ std::unique_ptr<AudioBackend> OpenSdlAudio(Log& log) {
     }
     Mix_AllocateChannels(kChannels);
     log.Info(std::string("audio: sound device open (") + SDL_GetCurrentAudioDriver() + ")");
-    return std::make_unique<SdlAudioBackend>(log);
+    return std::make_unique<SdlAudioBackend>(playLog ? *playLog : log);
 }
 
 }  // namespace ink

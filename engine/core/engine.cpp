@@ -132,8 +132,11 @@ void Engine::Step(float dt) {
 
 void Engine::RunStarts() {
     if (pendingStart_.empty()) return;
+    // The two lists trade places, keeping their storage: components that wait to be
+    // enabled go back every frame without an allocation.
     std::vector<Component*> batch;
-    batch.swap(pendingStart_);
+    batch.swap(startBatch_);    // the spare storage, empty
+    batch.swap(pendingStart_);  // batch: this pass; pendingStart_: the spare
     ++hookDepth_;
     for (auto* c : batch) {
         if (!c->alive() || c->destroyQueued_ || c->started_) continue;
@@ -145,6 +148,8 @@ void Engine::RunStarts() {
         c->Start();
     }
     --hookDepth_;
+    batch.clear();
+    startBatch_.swap(batch);
 }
 
 void Engine::ForEachLive(void (Component::*hook)()) {

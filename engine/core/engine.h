@@ -182,6 +182,7 @@ private:
     std::vector<std::unique_ptr<Object>> objects_;
     std::vector<Component*> components_;  // creation order; null slots compacted per frame
     std::vector<Component*> pendingStart_;
+    std::vector<Component*> startBatch_;  // RunStarts' spare list
     std::vector<Object*> destroyQueue_;
     std::vector<Component*> componentDestroyQueue_;
     std::vector<std::unique_ptr<System>> systems_;

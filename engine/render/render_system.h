@@ -43,6 +43,7 @@ struct RenderStats {
     int opaque = 0;       // renderers drawn in each queue
     int transparent = 0;
     int culled = 0;       // outside the view
+    int batched = 0;      // opaque renderers drawn inside a static batch (window backend)
     // Since start (window backend): mesh uploads and GPU buffer (re)allocations.
     int64_t meshUploads = 0;
     int64_t bufferAllocations = 0;
@@ -87,6 +88,9 @@ public:
     // Writes the last requested frame as a PNG.
     bool SaveScreenshot(const std::string& pngPath, std::string* error = nullptr);
 
+    // Builds the scene shaders' pipeline states now (window backend; a no-op headless),
+    // so that the first frame of the next scene does not: loading screens call it.
+    void WarmUp();
     // Compiles the scene shaders in the phone dialect (GLSL ES 3.00) on this context.
     bool CheckEsShaders(std::string* error = nullptr);
 
@@ -94,6 +98,9 @@ public:
     Color clearColor{0.62f, 0.80f, 0.93f, 1};
     Color ambientColor{0.50f, 0.53f, 0.60f, 1};
     bool blobShadows = true;
+    // Window backend: plain lit renderers that stand still (walls, floors) are merged
+    // per material and drawn in one call each.
+    bool staticBatching = true;
 
     // System hooks.
     void OnFrameBegin() override;

@@ -385,7 +385,8 @@ void UiSystem::OnRenderOverlay() {
     Renderer* r = e_.GetSystem<Renderer>();
     if (!r || !r->canDraw()) return;
     if (!draw_) draw_ = std::make_unique<Draw>();
-    draw_->Frame(e_, Collect());
+    Collect(items_);
+    draw_->Frame(e_, items_);
     draw_->Overlay(e_, r, labels_, debugGui);
 }
 

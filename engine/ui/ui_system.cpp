@@ -96,23 +96,36 @@ void VisitTree(const Object& o, GroupState g, const UiRect::ParentFrame& frame, 
 }  // namespace
 
 std::vector<UiSystem::Item> UiSystem::Collect() const {
-    std::vector<Canvas*> roots;
+    std::vector<Item> items;
+    Collect(items);
+    return items;
+}
+
+void UiSystem::Collect(std::vector<Item>& items) const {
+    items.clear();
+    auto& roots = roots_;
+    roots.clear();
     for (auto* c : e_.FindObjectsOfType<Canvas>())
         if (!HasCanvasAncestor(c->object())) roots.push_back(c);
-    std::stable_sort(roots.begin(), roots.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
-    std::vector<Item> items;
+    // Insertion sort: stable, in place (a handful of canvases).
+    for (size_t i = 1; i < roots.size(); ++i)
+        for (size_t k = i; k > 0 && roots[k]->sortOrder < roots[k - 1]->sortOrder; --k) std::swap(roots[k], roots[k - 1]);
+    static const TypeInfo& kGroup = ComponentType<CanvasGroup>();
     for (auto* c : roots) {
         // The canvas object itself spans the whole canvas; its children lay out in it.
         UiRect::ParentFrame f;
         f.size = c->size();
         Rect safe = c->safeRect();
         GroupState g;
-        for (auto* cg : c->object().GetComponents<CanvasGroup>())
+        for (auto& comp : c->object().components()) {
+            if (comp->destroyed() || !comp->typeInfo().IsA(&kGroup)) continue;
+            auto* cg = static_cast<CanvasGroup*>(comp.get());
             if (cg->enabled()) {
                 g.alpha *= cg->alpha;
                 g.interactable = g.interactable && cg->interactable;
                 g.blocksRaycasts = g.blocksRaycasts && cg->blocksRaycasts;
             }
+        }
         float s = c->scaleFactor();
         for (auto& comp : c->object().components())
             if (auto* gr = dynamic_cast<Graphic*>(comp.get()); gr && gr->isActiveAndEnabled())
@@ -123,7 +136,6 @@ std::vector<UiSystem::Item> UiSystem::Collect() const {
         inner.size = safe.size();
         for (auto* ch : c->object().transform().children()) VisitTree(ch->object(), g, inner, s, *c, items);
     }
-    return items;
 }
 
 Button* UiSystem::ButtonOfItem(const Item& it) const {
@@ -185,7 +197,8 @@ bool UiSystem::FindButton(const std::string& handler, ButtonInfo& out) const {
 }
 
 void UiSystem::OnFrameBegin() {
-    std::vector<Item> items = Collect();
+    std::vector<Item>& items = items_;
+    Collect(items);
     // Press feedback first (handlers run by Route may destroy what the items point at).
     // Buttons off screen reset their feedback when disabled; only visible ones ease.
     float dt = e_.time.unscaledDeltaTime;
