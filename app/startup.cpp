@@ -40,6 +40,10 @@ void SetUpEngine(Engine& e, const Options& o) {
     EnablePhysics(e);
     EnableAudio(e, o.headless);
     e.screenSize = {float(o.width), float(o.height)};
+    if (o.safeAreaSet) {
+        e.safeArea = {o.safeTop, o.safeRight, o.safeBottom, o.safeLeft};
+        e.safeAreaFixed = true;
+    }
     // The window backend adds its renderer when the window opens.
     if (o.headless) EnableHeadlessRendering(e, o.width, o.height);
     EnableUi(e);

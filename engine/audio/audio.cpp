@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <future>
 
 #include "engine/audio/audio_clip.h"
@@ -51,6 +52,16 @@ AudioBackend& Audio::Backend() {
 
 const char* Audio::backendName() { return Backend().name(); }
 
+void Audio::OnPause() {
+    paused_ = true;
+    if (backend_) backend_->PauseAll();
+}
+
+void Audio::OnResume() {
+    paused_ = false;
+    if (backend_) backend_->ResumeAll();
+}
+
 int Audio::Play(AudioClip& clip, float volume, bool loop, bool oneShot) {
     double now = engine_.time.realtimeSinceStartup;
     played_.push_back({clip.path, volume, loop, oneShot, now});
@@ -85,11 +96,12 @@ void* Audio::Haptic() {
     return haptic_;
 }
 
-void Audio::Vibrate(int ms) {
+void Audio::Vibrate(int ms, float strength, const std::string& pattern) {
+    ms = std::max(ms, 0);
+    strength = std::clamp(strength, 0.0f, 1.0f);
     bool onDevice = false;
-    if (auto* h = static_cast<SDL_Haptic*>(Haptic()))
-        onDevice = SDL_HapticRumblePlay(h, 0.75f, Uint32(ms > 0 ? ms : 0)) == 0;
-    vibrations_.push_back({ms, engine_.time.realtimeSinceStartup, onDevice});
+    if (auto* h = static_cast<SDL_Haptic*>(Haptic())) onDevice = SDL_HapticRumblePlay(h, strength, Uint32(ms)) == 0;
+    vibrations_.push_back({ms, strength, pattern, engine_.time.realtimeSinceStartup, onDevice});
 }
 
 Audio& EnableAudio(Engine& e, bool headless) {

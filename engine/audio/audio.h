@@ -19,6 +19,8 @@ struct AudioClip;
 
 struct VibrationRecord {
     int ms = 0;
+    float strength = 1;     // 0..1
+    std::string pattern;    // the caller's name for it ("short", "strong"), may be empty
     double time = 0;
     bool onDevice = false;  // a haptic device took it
 };
@@ -34,9 +36,9 @@ public:
     void SetVolume(int voice, float volume);
     bool Playing(int voice) const;
 
-    // The device's standard vibration for `ms` milliseconds, through SDL haptics when
-    // a device offers it; recorded in every case.
-    void Vibrate(int ms = 400);
+    // A vibration of `ms` milliseconds at `strength` (0..1), through SDL haptics (a
+    // rumble) when a device offers it; recorded in every case, with its pattern name.
+    void Vibrate(int ms = 400, float strength = 0.75f, const std::string& pattern = {});
 
     // Every sound started, in order (all backends), and every vibration asked for.
     const std::vector<PlayRecord>& played() const { return played_; }
@@ -44,6 +46,11 @@ public:
     void ClearRecords() { played_.clear(); vibrations_.clear(); }
     // "null" or "sdl"; opens the device if that has not happened yet.
     const char* backendName();
+
+    // Sounds and music hold while the app is away and go on where they were.
+    bool paused() const { return paused_; }
+    void OnPause() override;
+    void OnResume() override;
 
 private:
     AudioBackend& Backend();
@@ -62,6 +69,7 @@ private:
     std::vector<VibrationRecord> vibrations_;
     void* haptic_ = nullptr;  // SDL_Haptic*
     bool hapticTried_ = false;
+    bool paused_ = false;
 };
 
 // Adds the Audio system and the AudioClip loader.

@@ -28,6 +28,9 @@ public:
     virtual void Stop(int voice) = 0;
     virtual void SetVolume(int voice, float volume) = 0;
     virtual bool Playing(int voice, double now) const = 0;
+    // Holds every voice where it is (the app went away) and lets them go on.
+    virtual void PauseAll() {}
+    virtual void ResumeAll() {}
 };
 
 // Plays nothing. A voice lasts for its clip's length in engine real time (a loop

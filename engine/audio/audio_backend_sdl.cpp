@@ -52,6 +52,9 @@ public:
         if (int ch = Channel(voice); ch >= 0) Mix_Volume(ch, MixVolume(volume));
     }
     bool Playing(int voice, double) const override { return Channel(voice) >= 0; }
+    // Music is a looping voice like any other, so pausing the channels pauses it too.
+    void PauseAll() override { Mix_Pause(-1); }
+    void ResumeAll() override { Mix_Resume(-1); }
 
 private:
     struct Voice { int channel; Mix_Chunk* chunk; };

@@ -82,10 +82,14 @@ void Engine::RunSeconds(float s) {
 }
 
 void Engine::Step(float dt) {
+    if (paused()) {
+        PausedStep();
+        return;
+    }
     if (dt < 0) dt = def_.fixedFrameStep;
     // Headless runs advance "real" time by the frame step, so real-time waits
-    // repeat exactly; windowed runs read the wall clock.
-    time.realtimeSinceStartup = def_.headless ? time.realtimeSinceStartup + dt : WallSeconds();
+    // repeat exactly; windowed runs read the wall clock, less the time spent paused.
+    time.realtimeSinceStartup = def_.headless ? time.realtimeSinceStartup + dt : WallSeconds() - pausedWall_;
     time.unscaledDeltaTime = dt;
     time.unscaledTime += dt;
     float scaled = std::min(dt, time.maximumDeltaTime) * time.timeScale;
@@ -502,8 +506,57 @@ uint32_t Engine::LayerMask(std::initializer_list<const char*> names) const {
 void Engine::NotifyQuit() {
     for (auto& f : onQuit) f();
 }
-void Engine::NotifyBackground() {
+
+namespace {
+constexpr unsigned kAwayBackground = 1, kAwayFocus = 2, kAwayMinimized = 4;
+}
+
+void Engine::OnAppEvent(AppEvent ev) {
+    unsigned before = pauseReasons_;
+    switch (ev) {
+        case AppEvent::WillEnterBackground: pauseReasons_ |= kAwayBackground; break;
+        case AppEvent::FocusLost: pauseReasons_ |= kAwayFocus; break;
+        case AppEvent::Minimized: pauseReasons_ |= kAwayMinimized; break;
+        // A phone back in front may send its focus event late or not at all.
+        case AppEvent::DidEnterForeground: pauseReasons_ = 0; break;
+        case AppEvent::FocusGained: pauseReasons_ &= ~kAwayFocus; break;
+        case AppEvent::Restored: pauseReasons_ &= ~kAwayMinimized; break;
+    }
+    if (!before && pauseReasons_) Pause();
+    else if (before && !pauseReasons_) Resume();
+}
+
+void Engine::Pause() {
+    ++pauseCount_;
+    pauseStartedWall_ = WallSeconds();
+    input.Cancel();
+    for (auto* s : ordered_) s->OnPause();
+    ++hookDepth_;
+    for (size_t i = 0; i < components_.size(); ++i)
+        if (Component* c = components_[i]; c && c->live_) c->OnApplicationPause(true);
+    --hookDepth_;
     for (auto& f : onBackground) f();
+}
+
+void Engine::Resume() {
+    pausedWall_ += WallSeconds() - pauseStartedWall_;
+    // Whatever the pointer did while we were away is not part of the game.
+    input.Cancel();
+    for (auto* s : ordered_) s->OnResume();
+    ++hookDepth_;
+    for (size_t i = 0; i < components_.size(); ++i)
+        if (Component* c = components_[i]; c && c->live_) c->OnApplicationPause(false);
+    --hookDepth_;
+    for (auto& f : onForeground) f();
+}
+
+void Engine::PausedStep() {
+    time.deltaTime = 0;
+    time.unscaledDeltaTime = 0;
+    for (auto* s : ordered_) s->OnPausedFrame();
+    for (auto* s : ordered_) s->OnRender();
+    for (auto* s : ordered_) s->OnRenderOverlay();
+    for (auto* s : ordered_) s->OnPresent();
 }
 
 }  // namespace ink

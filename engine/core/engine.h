@@ -27,6 +27,11 @@ namespace ink {
 
 class Tweens;
 
+// What the app went through, as the window reports it. Background and foreground are
+// the phone's (SDL_APP_WILLENTERBACKGROUND / DIDENTERFOREGROUND); focus and
+// minimising the window's. Coming to the foreground clears every reason to pause.
+enum class AppEvent { WillEnterBackground, DidEnterForeground, FocusLost, FocusGained, Minimized, Restored };
+
 struct Template;
 
 struct EngineDef {
@@ -157,11 +162,31 @@ public:
     std::function<bool(Vec3 world, Vec3& out)> worldToViewport;
     // Window size in pixels (the headless backend reports the configured size).
     Vec2 screenSize{540, 960};
+    // Pixels along each edge of the screen that a notch, a rounded corner or the home
+    // indicator covers: nothing to read or press goes there. The window backend takes
+    // them from the display; `safeAreaFixed` (--safe-area) keeps the given ones.
+    struct Insets {
+        float top = 0, right = 0, bottom = 0, left = 0;
+        bool operator==(const Insets&) const = default;
+    };
+    Insets safeArea;
+    bool safeAreaFixed = false;
 
-    // Called on app lifecycle events by the platform layer.
-    std::vector<std::function<void()>> onQuit, onBackground;
+    // ---- app lifecycle ----
+    // The window backend (and scripted runs) report what the app went through; going
+    // away for any reason pauses the game, coming back from every reason resumes it.
+    // onBackground runs once per pause (after the systems and components paused: the
+    // record is saved there), onForeground once per resume.
+    std::vector<std::function<void()>> onQuit, onBackground, onForeground;
     void NotifyQuit();
-    void NotifyBackground();
+    void NotifyBackground() { OnAppEvent(AppEvent::WillEnterBackground); }
+    void NotifyForeground() { OnAppEvent(AppEvent::DidEnterForeground); }
+    void OnAppEvent(AppEvent ev);
+    // While paused, Step runs no game frame: no time passes (game, unscaled or real),
+    // no input is read, no hook, routine or tween runs; systems get OnPausedFrame and
+    // the last picture is drawn again.
+    bool paused() const { return pauseReasons_ != 0; }
+    int pauseCount() const { return pauseCount_; }  // pauses since start
 
     // Internal (Object/Component/SceneManager).
     void RegisterComponent(Component* c);
@@ -220,6 +245,13 @@ private:
     std::unordered_map<std::type_index, System*> systemsByType_;
     std::array<std::string, kLayerCount> layerNames_;
     double fixedAccumulator_ = 0;
+    void Pause();
+    void Resume();
+    void PausedStep();
+    unsigned pauseReasons_ = 0;
+    int pauseCount_ = 0;
+    double pausedWall_ = 0;       // wall seconds spent paused (window runs)
+    double pauseStartedWall_ = 0;
     int hookDepth_ = 0;
     bool componentsDirty_ = false;
 };

@@ -36,6 +36,7 @@ struct Renderer::Impl {
     bool releaseQueued = false; // went up in the same pump it went down: up next frame
     bool lastFedDown = false;
     bool fingerLast = false;    // the last pointer event came from a finger
+    bool inBackground = false;  // between the phone's background and foreground events
 
     std::vector<DrawItem> items;
     std::vector<RendererComponent*> owners;  // beside items
@@ -308,6 +309,7 @@ bool Renderer::Open(std::string* error) {
 }
 
 bool Renderer::hasContext() const { return impl_->context != nullptr; }
+bool Renderer::canDraw() const { return impl_->context != nullptr && !impl_->inBackground; }
 
 Vec2 Renderer::drawableSize() const {
     if (!impl_->window) return {float(def_.width), float(def_.height)};
@@ -389,8 +391,10 @@ void Renderer::HandleEvent(const void* raw) {
             }
             break;
         case SDL_WINDOWEVENT:
-            if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST || ev.window.event == SDL_WINDOWEVENT_MINIMIZED)
-                engine_.NotifyBackground();
+            if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReportAppEvent(ink::AppEvent::FocusLost);
+            else if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED) ReportAppEvent(ink::AppEvent::Minimized);
+            else if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) ReportAppEvent(ink::AppEvent::FocusGained);
+            else if (ev.window.event == SDL_WINDOWEVENT_RESTORED) ReportAppEvent(ink::AppEvent::Restored);
             else if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || ev.window.event == SDL_WINDOWEVENT_RESIZED)
                 engine_.screenSize = drawableSize();
             else if (ev.window.event == SDL_WINDOWEVENT_CLOSE) {
@@ -399,7 +403,13 @@ void Renderer::HandleEvent(const void* raw) {
             }
             break;
         case SDL_APP_WILLENTERBACKGROUND:
-            engine_.NotifyBackground();
+            // A phone may take the GL surface away once we are in the background.
+            s.inBackground = true;
+            ReportAppEvent(ink::AppEvent::WillEnterBackground);
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            s.inBackground = false;
+            ReportAppEvent(ink::AppEvent::DidEnterForeground);
             break;
         case SDL_QUIT:
         case SDL_APP_TERMINATING:
@@ -409,6 +419,19 @@ void Renderer::HandleEvent(const void* raw) {
         default:
             break;
     }
+}
+
+void Renderer::ReportAppEvent(ink::AppEvent ev) {
+    bool away = ev == ink::AppEvent::WillEnterBackground || ev == ink::AppEvent::FocusLost ||
+                ev == ink::AppEvent::Minimized;
+    if (away) {
+        // The finger (or button) that was down is gone with the focus; when it comes
+        // back it arrives as a new press.
+        Impl& s = *impl_;
+        s.mouseDown = s.fingerDown = false;
+        s.pressSeen = s.releaseQueued = s.lastFedDown = false;
+    }
+    engine_.OnAppEvent(ev);
 }
 
 void Renderer::PumpEvents() {
@@ -431,6 +454,28 @@ void Renderer::PumpEvents() {
     engine_.input.Feed(down, pos);
     s.lastFedDown = down;
     engine_.screenSize = drawableSize();
+    UpdateSafeArea();
+}
+
+void Renderer::UpdateSafeArea() {
+    if (engine_.safeAreaFixed || !impl_->window) return;
+    // A full-screen window on a phone: what the display leaves usable (status bar,
+    // notch, home indicator) is what the interface keeps clear of. A desktop window
+    // has no such edges.
+    Engine::Insets in;
+    if (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN) {
+        int d = SDL_GetWindowDisplayIndex(impl_->window);
+        SDL_Rect all, usable;
+        if (d >= 0 && SDL_GetDisplayBounds(d, &all) == 0 && SDL_GetDisplayUsableBounds(d, &usable) == 0) {
+            Vec2 win = windowSize(), px = drawableSize();
+            float sx = win.x > 0 ? px.x / win.x : 1, sy = win.y > 0 ? px.y / win.y : 1;
+            in.left = float(std::max(0, usable.x - all.x)) * sx;
+            in.top = float(std::max(0, usable.y - all.y)) * sy;
+            in.right = float(std::max(0, (all.x + all.w) - (usable.x + usable.w))) * sx;
+            in.bottom = float(std::max(0, (all.y + all.h) - (usable.y + usable.h))) * sy;
+        }
+    }
+    engine_.safeArea = in;
 }
 
 // ---- frame ------------------------------------------------------------------
@@ -450,7 +495,7 @@ void Renderer::OnRender() {
     Camera* cam = mainCamera();
     Color clear = cam ? cam->backgroundColor : clearColor;
     if (!cam) {
-        if (s.gl) {
+        if (s.gl && !s.inBackground) {
             FrameParams f;
             f.clear = clear;
             f.width = int(drawableSize().x);
@@ -569,7 +614,7 @@ void Renderer::OnRender() {
     }
     for (size_t i : s.transparent) count(items[i]);
 
-    if (!s.gl) return;
+    if (!s.gl || s.inBackground) return;
     FrameParams f;
     f.viewProj = viewProj;
     f.eye = eye;
@@ -718,7 +763,7 @@ bool Renderer::BuildBlobShadows() {
 }
 
 void Renderer::OnPresent() {
-    if (!hasContext()) return;
+    if (!canDraw()) return;
     if (screenshotRequested_) {
         Vec2 d = drawableSize();
         int w = int(d.x), h = int(d.y);

@@ -24,6 +24,7 @@ namespace ink {
 class Engine;
 class Camera;
 class RendererComponent;
+enum class AppEvent;
 
 struct RendererDef {
     bool window = false;       // false: null backend, no window and no GL
@@ -59,6 +60,8 @@ public:
     bool Open(std::string* error = nullptr);
 
     bool hasContext() const;
+    // False while the phone has the app in the background: nothing is drawn then.
+    bool canDraw() const;
     bool headless() const { return !hasContext(); }
     Vec2 drawableSize() const;  // pixels (what engine.screenSize says)
     Vec2 windowSize() const;    // logical window units
@@ -110,6 +113,8 @@ public:
 private:
     void InstallScreenMaths();
     void HandleEvent(const void* sdlEvent);
+    void ReportAppEvent(AppEvent ev);
+    void UpdateSafeArea();
     bool BuildBlobShadows();
 
     Engine& engine_;

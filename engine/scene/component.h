@@ -52,6 +52,8 @@ public:
     virtual void OnTriggerEnter(Collider& other) { (void)other; }
     virtual void OnCollisionEnter(const Collision& c) { (void)c; }
     virtual void OnPointerDown() {}
+    // The app lost focus or went to the background (true), or came back (false).
+    virtual void OnApplicationPause(bool paused) { (void)paused; }
     // Authoring checks after the fields are read; return "field: problem" or "".
     virtual std::string Validate() const { return {}; }
 

@@ -383,7 +383,7 @@ void UiSystem::OnRenderOverlay() {
     labels_.clear();
     for (auto* g : e_.FindObjectsOfType<GuiBehaviour>()) g->OnGUI();
     Renderer* r = e_.GetSystem<Renderer>();
-    if (!r || !r->hasContext()) return;
+    if (!r || !r->canDraw()) return;
     if (!draw_) draw_ = std::make_unique<Draw>();
     Collect(items_);
     draw_->Frame(e_, items_);

@@ -38,7 +38,7 @@ bool HasCanvasAncestor(const Object& o) {
     return false;
 }
 
-void VisitTree(const Object& o, GroupState g, const UiRect::ParentFrame& frame, float canvasScale,
+void VisitTree(const Object& o, GroupState g, const UiRect::ParentFrame& frame, float canvasScale, const Canvas& canvas,
                std::vector<UiSystem::Item>& out) {
     if (!o.activeSelf()) return;
     bool reset = false;
@@ -82,10 +82,15 @@ void VisitTree(const Object& o, GroupState g, const UiRect::ParentFrame& frame, 
         Rect c = rect->CanvasRectOf(L);
         Rect screen{c.x * canvasScale, c.y * canvasScale, c.w * canvasScale, c.h * canvasScale};
         float unit = canvasScale * std::fabs(L.scale.y);
-        for (int i = 0; i < nGraphics; ++i) out.push_back({graphics[i], screen, g, unit});
+        Rect drawn = screen;
+        if (rect->fullBleed) {
+            Rect d = rect->DrawnRectOf(c, canvas);
+            drawn = {d.x * canvasScale, d.y * canvasScale, d.w * canvasScale, d.h * canvasScale};
+        }
+        for (int i = 0; i < nGraphics; ++i) out.push_back({graphics[i], drawn, g, unit});
         if (button) out.push_back({button, screen, g, unit});
     }
-    for (auto* ch : o.transform().children()) VisitTree(ch->object(), g, childFrame, canvasScale, out);
+    for (auto* ch : o.transform().children()) VisitTree(ch->object(), g, childFrame, canvasScale, canvas, out);
 }
 
 }  // namespace
@@ -110,6 +115,7 @@ void UiSystem::Collect(std::vector<Item>& items) const {
         // The canvas object itself spans the whole canvas; its children lay out in it.
         UiRect::ParentFrame f;
         f.size = c->size();
+        Rect safe = c->safeRect();
         GroupState g;
         for (auto& comp : c->object().components()) {
             if (comp->destroyed() || !comp->typeInfo().IsA(&kGroup)) continue;
@@ -124,7 +130,11 @@ void UiSystem::Collect(std::vector<Item>& items) const {
         for (auto& comp : c->object().components())
             if (auto* gr = dynamic_cast<Graphic*>(comp.get()); gr && gr->isActiveAndEnabled())
                 items.push_back({gr, {0, 0, f.size.x * s, f.size.y * s}, g, s});
-        for (auto* ch : c->object().transform().children()) VisitTree(ch->object(), g, f, s, items);
+        // Its children lay out in the part clear of notches and the home indicator.
+        UiRect::ParentFrame inner = f;
+        inner.min = safe.min();
+        inner.size = safe.size();
+        for (auto* ch : c->object().transform().children()) VisitTree(ch->object(), g, inner, s, *c, items);
     }
 }
 

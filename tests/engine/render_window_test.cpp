@@ -202,20 +202,48 @@ TEST_F(Window, LifecycleEventsReachTheEngineOnce) {
         r->PumpEvents();
         e.Step();
     };
+    // The display sends focus events of its own as the window comes up; only ours count.
+    constexpr Uint32 kOurs = 0x7e57;
+    SDL_SetEventFilter(
+        [](void*, SDL_Event* ev) { return ev->type != SDL_WINDOWEVENT || ev->window.windowID == kOurs ? 1 : 0; },
+        nullptr);
     auto window = [](Uint8 what) {
         SDL_Event ev{};
         ev.type = SDL_WINDOWEVENT;
         ev.window.event = what;
+        ev.window.windowID = kOurs;
         return ev;
     };
     SDL_Event quitEvent{};
     quitEvent.type = SDL_QUIT;
+    int foreground = 0;
+    e.onForeground.push_back([&] { ++foreground; });
+    auto app = [](Uint32 type) {
+        SDL_Event ev{};
+        ev.type = type;
+        return ev;
+    };
     push({window(SDL_WINDOWEVENT_FOCUS_LOST)});
     EXPECT_EQ(background, 1) << "losing focus is going to the background on a phone";
+    EXPECT_TRUE(e.paused());
     push({window(SDL_WINDOWEVENT_MINIMIZED)});
+    EXPECT_EQ(background, 1) << "already away: one pause, one save";
+    push({window(SDL_WINDOWEVENT_FOCUS_GAINED)});
+    EXPECT_TRUE(e.paused()) << "still minimised";
+    push({window(SDL_WINDOWEVENT_RESTORED)});
+    EXPECT_FALSE(e.paused());
+    EXPECT_EQ(foreground, 1);
+    // A phone: background, then foreground, whatever the focus events do.
+    push({app(SDL_APP_WILLENTERBACKGROUND), window(SDL_WINDOWEVENT_FOCUS_LOST)});
     EXPECT_EQ(background, 2);
+    EXPECT_FALSE(r->canDraw()) << "no drawing while the phone has us in the background";
+    push({app(SDL_APP_DIDENTERFOREGROUND)});
+    EXPECT_FALSE(e.paused());
+    EXPECT_TRUE(r->canDraw());
+    EXPECT_EQ(foreground, 2);
     EXPECT_FALSE(e.quitRequested);
     push({window(SDL_WINDOWEVENT_CLOSE), quitEvent});
     EXPECT_TRUE(e.quitRequested);
     EXPECT_EQ(quit, 1) << "closing the window and the quit that follows are one quit";
+    SDL_SetEventFilter(nullptr, nullptr);
 }
