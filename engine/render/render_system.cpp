@@ -31,6 +31,7 @@ struct Renderer::Impl {
     std::vector<DrawItem> items;
     std::vector<RendererComponent*> owners;  // beside items
     std::vector<size_t> opaque, transparent;
+    std::vector<RendererComponent*> renderers;  // this frame's, kept for its storage
     std::shared_ptr<Mesh> blobs;
     std::shared_ptr<Material> blobMaterial, lineMaterial, particleMaterial;
 
@@ -478,9 +479,13 @@ void Renderer::OnRender() {
     if (!batching) s.batchCount = 0;
     s.opaque.clear();
     s.transparent.clear();
-    for (auto* r : engine_.FindObjectsOfType<RendererComponent>()) {
-        if (auto* line = dynamic_cast<LineRenderer*>(r)) line->BuildRibbon(eye);
-        else if (auto* ps = dynamic_cast<ParticleSystem*>(r)) {
+    engine_.FindObjectsOfType(s.renderers);
+    for (auto* r : s.renderers) {
+        // Told by the type record: a dynamic_cast per renderer and frame adds up.
+        auto* line = Object::As<LineRenderer>(r);
+        auto* ps = line ? nullptr : Object::As<ParticleSystem>(r);
+        if (line) line->BuildRibbon(eye);
+        else if (ps) {
             if (ps->particleCount() == 0) continue;
             ps->BuildQuads(camRot * Vec3::Right(), camRot * Vec3::Up());
         }
@@ -496,8 +501,8 @@ void Renderer::OnRender() {
         it.mesh = mesh;
         it.model = r->drawMatrix();
         const Material* m = r->sharedMaterial();
-        bool isLine = dynamic_cast<LineRenderer*>(r) != nullptr;
-        bool isParticles = dynamic_cast<ParticleSystem*>(r) != nullptr;
+        bool isLine = line != nullptr;
+        bool isParticles = ps != nullptr;
         if (!m) m = isLine ? s.lineMaterial.get() : isParticles ? s.particleMaterial.get() : nullptr;
         it.material = m;
         it.depth = Dot(b.center - eye, fwd);

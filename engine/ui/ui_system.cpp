@@ -105,8 +105,8 @@ void UiSystem::Collect(std::vector<Item>& items) const {
     items.clear();
     auto& roots = roots_;
     roots.clear();
-    for (auto* c : e_.FindObjectsOfType<Canvas>())
-        if (!HasCanvasAncestor(c->object())) roots.push_back(c);
+    for (auto* c : e_.OfType(ComponentType<Canvas>()))  // no look-ups below: the list holds still
+        if (!HasCanvasAncestor(c->object())) roots.push_back(static_cast<Canvas*>(c));
     // Insertion sort: stable, in place (a handful of canvases).
     for (size_t i = 1; i < roots.size(); ++i)
         for (size_t k = i; k > 0 && roots[k]->sortOrder < roots[k - 1]->sortOrder; --k) std::swap(roots[k], roots[k - 1]);
