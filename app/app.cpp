@@ -6,6 +6,7 @@
 #include "app/options.h"
 #include "app/script_runner.h"
 #include "app/startup.h"
+#include "app/window_loop.h"
 #include "engine/core/engine.h"
 #include "engine/platform/platform.h"
 #include "engine/render/render_system.h"
@@ -48,6 +49,7 @@ int RunScript(const Options& o) {
             rd.width = run.width;
             rd.height = run.height;
             rd.vsync = false;
+            rd.orientations = kOrientations;
             renderer = e.AddSystem(std::make_unique<Renderer>(e, rd));
             std::string err;
             if (!renderer->Open(&err)) throw std::runtime_error("no window for screenshots: " + err);

@@ -104,6 +104,16 @@ double CheckStep(const Json& st, size_t i) {
     }
     if (kind == "stroke") {
         if (!v.is_array() || v.size() < 1) throw std::runtime_error(where + ": expected a list of points");
+        if (st.contains("finger2")) {
+            const Json& f = st["finger2"];
+            if (!f.is_array() || f.size() != 2 || !f[0].is_array() || f[0].size() != 2 || !f[1].is_array() ||
+                f[1].size() != 2)
+                throw std::runtime_error(where + " finger2: expected [[vx, vy], [vx, vy]], got " + Excerpt(f));
+            for (auto& p : f) {
+                Number(p[0], where + " finger2", 0, 1, false);
+                Number(p[1], where + " finger2", 0, 1, false);
+            }
+        }
         double step = st.contains("step") ? Number(st["step"], where + " step", kMinStrokeStep, kMaxStrokeStep, false) : 0.25;
         // Named points are not known yet: their legs count one frame here, and the run's
         // own frame count holds the limit while it plays.
@@ -187,10 +197,18 @@ void Preload(Engine& e, const Script& s) {
             if (v.is_number_integer()) p->settings().SetInt(k, v.get<int64_t>());
 }
 
-void ScriptRunner::Frame(bool down, Vec2 pos) {
+void ScriptRunner::Frame(bool down, Vec2 pos, const std::function<void()>& otherFingers) {
     if (++frames_ > long(kMaxRunFrames))
         throw std::runtime_error("the run passed its limit of " + std::to_string(long(kMaxRunFrames)) + " frames");
-    e_.input.Feed(down, pos);
+    // The script's pointer is a finger on the glass, fed as the window feeds one.
+    PointerTracker& t = e_.pointer;
+    t.BeginFrame();
+    bool mine = t.fingerDown() && t.finger() == kScriptFinger;
+    if (down && !mine) t.FingerDown(kScriptFinger, pos);
+    else if (down) t.FingerMove(kScriptFinger, pos);
+    else if (mine) t.FingerUp(kScriptFinger, pos);
+    if (otherFingers) otherFingers();
+    t.EndFrame(e_.input);
     e_.Step();
 }
 
@@ -223,18 +241,47 @@ bool ScriptRunner::Stroke(const Json& st) {
         }
         world.push_back(w);
     }
+    std::vector<int> legs;
+    int moves = 0;
+    for (size_t i = 1; i < world.size(); ++i) {
+        Vec3 a = world[i - 1], b = world[i];
+        a.y = b.y = 0;
+        legs.push_back(std::max(1, int(std::ceil((b - a).Magnitude() / step))));
+        moves += legs.back();
+    }
+    // A second finger: lands at its first point on the stroke's first move, slides to
+    // its second point and lifts half way through the stroke.
+    std::function<void()> second;
+    int frame = 0, lift = std::max(3, (moves + 1) / 2);
+    if (st.contains("finger2")) {
+        if (moves < lift) {
+            error_ = "finger2 needs a stroke of at least " + std::to_string(lift) + " moves, this one has " +
+                     std::to_string(moves);
+            return false;
+        }
+        const Json& f = st["finger2"];
+        Vec2 from{f[0][0].get<float>() * e_.screenSize.x, f[0][1].get<float>() * e_.screenSize.y};
+        Vec2 to{f[1][0].get<float>() * e_.screenSize.x, f[1][1].get<float>() * e_.screenSize.y};
+        second = [this, from, to, lift, &frame] {
+            float t = float(frame - 1) / float(lift - 1);
+            Vec2 at{from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t};
+            if (frame == 1) e_.pointer.FingerDown(kScriptFinger + 1, at);
+            else if (frame > 1 && frame < lift) e_.pointer.FingerMove(kScriptFinger + 1, at);
+            else if (frame == lift) e_.pointer.FingerUp(kScriptFinger + 1, at);
+        };
+    }
     Vec2 s;
     if (!ToScreen(world[0], s)) return false;
     Frame(true, s);
     for (size_t i = 1; i < world.size(); ++i) {
         Vec3 a = world[i - 1], b = world[i];
         a.y = b.y = 0;
-        float len = (b - a).Magnitude();
-        int n = std::max(1, int(std::ceil(len / step)));
+        int n = legs[i - 1];
         for (int k = 1; k <= n; ++k) {
             Vec3 w = Lerp(a, b, float(k) / float(n));
             if (!ToScreen(w, s)) return false;
-            Frame(true, s);
+            ++frame;
+            Frame(true, s, second);
         }
     }
     Frame(false, s);

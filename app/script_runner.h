@@ -1,6 +1,7 @@
 // Plays a scripted run: pointer strokes, taps, button presses and waits, driven
 // through the same pointer path as a finger, then answers how it went.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -45,7 +46,10 @@ private:
     bool Press(const std::string& handler);
     void Tap(float vx, float vy);
     bool ToScreen(Vec3 point, Vec2& out);
-    void Frame(bool down, Vec2 pos);
+    // One frame with the script's finger down (or lifted) at pos; otherFingers may put
+    // more fingers on the glass in the same frame.
+    void Frame(bool down, Vec2 pos, const std::function<void()>& otherFingers = nullptr);
+    static constexpr int64_t kScriptFinger = 1;
 
     Engine& e_;
     const Script& s_;

@@ -29,6 +29,7 @@ int RunWindowLoop(Engine& engine, const WindowLoopOptions& o) {
         def.height = o.height;
         // Screenshots are taken as fast as the machine draws.
         def.vsync = o.vsync && o.screenshotPath.empty();
+        def.orientations = kOrientations;
         r = engine.AddSystem(std::make_unique<Renderer>(engine, def));
     }
     std::string error;

@@ -6,6 +6,9 @@ namespace ink {
 
 class Engine;
 
+// The game is played upright: a phone does not turn its window.
+inline constexpr char kOrientations[] = "Portrait";
+
 struct WindowLoopOptions {
     int width = 540;
     int height = 960;

@@ -513,6 +513,7 @@ constexpr unsigned kAwayBackground = 1, kAwayFocus = 2, kAwayMinimized = 4;
 
 void Engine::OnAppEvent(AppEvent ev) {
     unsigned before = pauseReasons_;
+    if (ev == AppEvent::WillEnterBackground || ev == AppEvent::FocusLost || ev == AppEvent::Minimized) pointer.Drop();
     switch (ev) {
         case AppEvent::WillEnterBackground: pauseReasons_ |= kAwayBackground; break;
         case AppEvent::FocusLost: pauseReasons_ |= kAwayFocus; break;

@@ -52,6 +52,8 @@ public:
     // ---- services ----
     Time time;
     Input input;
+    // Mouse and finger events become `input` through this (window and scripted runs).
+    PointerTracker pointer;
     Log log;
     Random random;
     Assets assets;

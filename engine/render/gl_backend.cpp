@@ -59,6 +59,7 @@ uniform vec4 uEdgeColor;
 uniform vec3 uHatch;        // unlit: stripe spacing (world units, 0 none), line width (0..1), gap alpha
 uniform vec3 uRim;          // unlit: outline width in pixels where uv.y reaches 1 (0 none), fade toward it
 uniform vec4 uRimColor;
+uniform vec4 uHatchColor;   // unlit: colour between the stripes (alpha 0: none), so opaque shapes stripe too
 out vec4 fragColor;
 
 float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
@@ -103,6 +104,7 @@ void main() {
             float w = max(fwidth(s) * 2.0, 1e-4);
             float line = 1.0 - smoothstep(uHatch.y - w, uHatch.y + w, f);
             alpha *= mix(uHatch.z, 1.0, line);
+            rgb = mix(rgb, uHatchColor.rgb, (1.0 - line) * uHatchColor.a);
         }
         alpha *= 1.0 - uRim.y * vUV.y;
         if (uRim.x > 0.0) {
@@ -187,6 +189,7 @@ bool GlBackend::Init(std::string* error) {
         loc.hatch = L("uHatch");
         loc.rim = L("uRim");
         loc.rimColor = L("uRimColor");
+        loc.hatchColor = L("uHatchColor");
     }
     return true;
 }
@@ -362,6 +365,8 @@ void GlBackend::Draw(const DrawItem& it, RenderStats& stats) {
     glUniform3f(loc.rim, F("_RimWidth", 0), F("_RimFade", 0), 0);
     Color rimColor = m && m->HasProperty("_RimColor") ? m->GetColor("_RimColor") : base;
     glUniform4f(loc.rimColor, rimColor.r, rimColor.g, rimColor.b, rimColor.a);
+    Color hatchColor = m && m->HasProperty("_HatchColor") ? m->GetColor("_HatchColor") : Color{0, 0, 0, 0};
+    glUniform4f(loc.hatchColor, hatchColor.r, hatchColor.g, hatchColor.b, hatchColor.a);
     std::shared_ptr<Texture> tex = m ? m->mainTexture() : nullptr;
     Texture* t = tex ? tex.get() : it.softSprite ? softDotTexture.get() : whiteTexture.get();
     glBindTexture(GL_TEXTURE_2D, t->glId());

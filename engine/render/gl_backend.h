@@ -63,7 +63,7 @@ private:
     struct Locations {
         GLint model = -1, viewProj = -1, normalMat = -1, baseColor = -1, baseMap = -1, mode = -1, opacity = -1,
               lightDir = -1, lightColor = -1, ambientSky = -1, ambientGround = -1, eye = -1, edgeColor = -1,
-              hatch = -1, rim = -1, rimColor = -1;
+              hatch = -1, rim = -1, rimColor = -1, hatchColor = -1;
     };
     // One program per shader kind: lit, unlit, dissolve.
     static constexpr int kModes = 3;

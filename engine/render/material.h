@@ -7,7 +7,8 @@
 // Unlit and transparent materials also take a pattern and an outline, so that a flat
 // translucent shape reads without colour: "_HatchSpacing" (diagonal stripes this far
 // apart in world units; 0 or absent: none), "_HatchWidth" (stripe width, 0..1 of the
-// spacing), "_HatchAlpha" (opacity between stripes, 0..1); "_RimWidth" (an outline of
+// spacing), "_HatchAlpha" (opacity between stripes, 0..1), "_HatchColor" (colour between
+// stripes, its alpha how much of it; opaque shapes stripe this way); "_RimWidth" (an outline of
 // this many pixels where the mesh's uv.y reaches 1, as FanBuilder writes on a fan's
 // rim), "_RimColor", "_RimFade" (opacity lost from the centre toward the rim, 0..1).
 #pragma once

@@ -26,16 +26,6 @@ struct Renderer::Impl {
     bool sdlVideo = false;
     std::unique_ptr<GlBackend> gl;
 
-    // Pointer state between pumps.
-    bool mouseDown = false;
-    Vec2 mousePos;
-    SDL_FingerID finger = 0;
-    bool fingerDown = false;
-    Vec2 fingerPos;
-    bool pressSeen = false;     // went down during this pump
-    bool releaseQueued = false; // went up in the same pump it went down: up next frame
-    bool lastFedDown = false;
-    bool fingerLast = false;    // the last pointer event came from a finger
     bool inBackground = false;  // between the phone's background and foreground events
 
     std::vector<DrawItem> items;
@@ -289,6 +279,8 @@ bool Renderer::Open(std::string* error) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    // Read when the window is created: a phone locks the turn to these.
+    if (!def_.orientations.empty()) SDL_SetHint(SDL_HINT_ORIENTATIONS, def_.orientations.c_str());
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (def_.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (def_.hidden) flags |= SDL_WINDOW_HIDDEN;
@@ -354,42 +346,29 @@ void Renderer::HandleEvent(const void* raw) {
     float sx = win.x > 0 ? px.x / win.x : 1, sy = win.y > 0 ? px.y / win.y : 1;
     // Window coordinates (top left, logical units) to pixels from the bottom left.
     auto toPixels = [&](float x, float y) { return Vec2{x * sx, px.y - y * sy}; };
+    // Finger positions come normalised, top left.
+    auto fingerPixels = [&] { return Vec2{ev.tfinger.x * px.x, (1 - ev.tfinger.y) * px.y}; };
     switch (ev.type) {
         case SDL_MOUSEBUTTONDOWN:
             if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) break;
-            s.mouseDown = true;
-            s.pressSeen = true;
-            s.fingerLast = false;
-            s.mousePos = toPixels(float(ev.button.x), float(ev.button.y));
+            engine_.pointer.MouseDown(toPixels(float(ev.button.x), float(ev.button.y)));
             break;
         case SDL_MOUSEBUTTONUP:
             if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) break;
-            s.mouseDown = false;
-            s.fingerLast = false;
-            s.mousePos = toPixels(float(ev.button.x), float(ev.button.y));
-            if (s.pressSeen && !s.lastFedDown) s.releaseQueued = true;
+            engine_.pointer.MouseUp(toPixels(float(ev.button.x), float(ev.button.y)));
             break;
         case SDL_MOUSEMOTION:
             if (ev.motion.which == SDL_TOUCH_MOUSEID) break;
-            s.mousePos = toPixels(float(ev.motion.x), float(ev.motion.y));
+            engine_.pointer.MouseMove(toPixels(float(ev.motion.x), float(ev.motion.y)));
             break;
         case SDL_FINGERDOWN:
-            if (s.fingerDown) break;  // only the first finger is the pointer
-            s.fingerDown = true;
-            s.finger = ev.tfinger.fingerId;
-            s.pressSeen = true;
-            s.fingerLast = true;
-            s.fingerPos = {ev.tfinger.x * px.x, (1 - ev.tfinger.y) * px.y};
+            engine_.pointer.FingerDown(ev.tfinger.fingerId, fingerPixels());
             break;
         case SDL_FINGERMOTION:
-            if (s.fingerDown && ev.tfinger.fingerId == s.finger) s.fingerPos = {ev.tfinger.x * px.x, (1 - ev.tfinger.y) * px.y};
+            engine_.pointer.FingerMove(ev.tfinger.fingerId, fingerPixels());
             break;
         case SDL_FINGERUP:
-            if (s.fingerDown && ev.tfinger.fingerId == s.finger) {
-                s.fingerDown = false;
-                s.fingerPos = {ev.tfinger.x * px.x, (1 - ev.tfinger.y) * px.y};
-                if (s.pressSeen && !s.lastFedDown) s.releaseQueued = true;
-            }
+            engine_.pointer.FingerUp(ev.tfinger.fingerId, fingerPixels());
             break;
         case SDL_WINDOWEVENT:
             if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReportAppEvent(ink::AppEvent::FocusLost);
@@ -422,38 +401,17 @@ void Renderer::HandleEvent(const void* raw) {
     }
 }
 
-void Renderer::ReportAppEvent(ink::AppEvent ev) {
-    bool away = ev == ink::AppEvent::WillEnterBackground || ev == ink::AppEvent::FocusLost ||
-                ev == ink::AppEvent::Minimized;
-    if (away) {
-        // The finger (or button) that was down is gone with the focus; when it comes
-        // back it arrives as a new press.
-        Impl& s = *impl_;
-        s.mouseDown = s.fingerDown = false;
-        s.pressSeen = s.releaseQueued = s.lastFedDown = false;
-    }
-    engine_.OnAppEvent(ev);
-}
+void Renderer::ReportAppEvent(ink::AppEvent ev) { engine_.OnAppEvent(ev); }
 
 void Renderer::PumpEvents() {
     if (!impl_->sdlVideo) return;
-    Impl& s = *impl_;
-    s.pressSeen = false;
-    bool releaseNow = s.releaseQueued;
-    s.releaseQueued = false;
+    engine_.pointer.BeginFrame();
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
         HandleEvent(&ev);
         for (auto& f : onEvent) f(&ev);
     }
-    bool down = s.fingerDown || s.mouseDown;
-    // A lifted finger keeps its last position, so its release lands where it was.
-    Vec2 pos = s.fingerDown || (s.fingerLast && !s.mouseDown) ? s.fingerPos : s.mousePos;
-    // A tap that went down and up between two frames still shows as a press.
-    if (s.releaseQueued) down = true;
-    if (releaseNow && !s.pressSeen) down = s.fingerDown || s.mouseDown;
-    engine_.input.Feed(down, pos);
-    s.lastFedDown = down;
+    engine_.pointer.EndFrame(engine_.input);
     engine_.screenSize = drawableSize();
     UpdateSafeArea();
 }

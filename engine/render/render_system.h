@@ -34,6 +34,9 @@ struct RendererDef {
     bool vsync = true;
     bool resizable = true;
     bool hidden = false;       // window backend without showing the window (benchmarks)
+    // Screen orientations a phone may turn the window to, as SDL names them
+    // ("Portrait", "LandscapeLeft PortraitUpsideDown", ...); empty leaves it to the device.
+    std::string orientations;
 };
 
 struct RenderStats {

@@ -66,5 +66,22 @@ flow, d = play.run({"record": {"UnlockedSkinIds": [0]}, "steps": [{"frames": 10}
 dirs.append(d)
 play.check(all(w not in flow["texts"] for _, _, w in cases), "tap to play tells no fault: %s" % flow["texts"])
 
+# A second finger put down, dragged across the map and lifted during the stroke is not
+# part of it: the path is the first finger's, point for point, and the walk starts.
+for second in ([[0.1, 0.9], [0.9, 0.1]], [[0.5, 0.5], [0.52, 0.5]]):
+    two, d = play.run({"record": MAP2, "steps": [{"frames": 10}, {"stroke": around, "step": 0.5, "finger2": second},
+                                                 {"frames": 3}]})
+    dirs.append(d)
+    play.check(two["map"]["stroke"]["points"] == walked["map"]["stroke"]["points"] and two["map"]["stroke"]["accepted"],
+               "a second finger %s leaves the stroke unchanged: %s vs %s" % (second, two["map"]["stroke"],
+                                                                              walked["map"]["stroke"]))
+    play.check(two["character"]["gameState"] == walked["character"]["gameState"] == "Started",
+               "and the stroke still wins the start: %s" % two["character"]["gameState"])
+rc, err = play.refused({"steps": [{"stroke": around, "finger2": [0.5, 0.5]}]})
+play.check(rc == 2 and "finger2" in err, "a malformed second finger is refused: %d %s" % (rc, err))
+rc, err = play.refused({"record": MAP2, "steps": [{"frames": 5}, {"stroke": ["start", "finish"], "step": 50,
+                                                                  "finger2": [[0.1, 0.1], [0.2, 0.2]]}]})
+play.check(rc != 0 and "finger2" in err, "a stroke too short for a second finger says so: %d %s" % (rc, err))
+
 play.cleanup(*dirs)
 play.finish("drawing")

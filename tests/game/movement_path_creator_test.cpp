@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <memory>
 
 #include "game/presentation/effect_manager.h"
 #include "game/ui/gui_manager.h"
@@ -429,4 +431,82 @@ TEST(MovementPathCreator, AnAcceptedPathOutlastsAPause) {
     L.e.NotifyForeground();
     EXPECT_EQ(L.creator->points, path);
     EXPECT_FALSE(L.creator->canCall);
+}
+
+// Touches reach the game through the engine's pointer tracker, as the window sends them.
+// A second finger on the glass during a stroke draws nothing, moves nothing and lifts
+// nothing: the stroke is the first finger's, point for point, and is still accepted.
+TEST(MovementPathCreator, ASecondFingerLeavesTheStrokeUnchanged) {
+    using Touch = std::function<void(ink::PointerTracker&, size_t frame, MovementLevel&)>;
+    auto line = MovementLevel::Line(kStart, kFinish);
+    const size_t n = line.size();
+    // One stroke by finger 7 over `line`, `other` adding events each frame.
+    auto stroke = [&](const Touch& other) {
+        auto L = std::make_unique<MovementLevel>(MovementLevel::Options{});
+        for (size_t i = 0; i <= n; ++i) {
+            ink::PointerTracker& t = L->e.pointer;
+            t.BeginFrame();
+            ink::Vec2 at = L->Screen(line[std::min(i, n - 1)]);
+            if (i == 0) t.FingerDown(7, at);
+            else if (i < n) t.FingerMove(7, at);
+            else t.FingerUp(7, at);
+            if (other) other(t, i, *L);
+            t.EndFrame(L->e.input);
+            L->e.Step();
+        }
+        return L;
+    };
+    auto reference = stroke(nullptr);
+    ASSERT_EQ(reference->accepted.size(), 1u);
+
+    const ink::Vec3 aside{3, 0, 2}, farAside{-3, 0, -2};
+    struct Case {
+        const char* what;
+        Touch other;
+    } cases[] = {
+        {"down, across the map and up mid-stroke",
+         [&](ink::PointerTracker& t, size_t i, MovementLevel& L) {
+             float k = float(i) / float(n);
+             ink::Vec3 w = ink::Lerp(aside, farAside, k);
+             if (i == 2) t.FingerDown(8, L.Screen(w));
+             else if (i > 2 && i < n / 2) t.FingerMove(8, L.Screen(w));
+             else if (i == n / 2) t.FingerUp(8, L.Screen(w));
+         }},
+        {"down and up within one frame (a tap)",
+         [&](ink::PointerTracker& t, size_t i, MovementLevel& L) {
+             if (i == n / 3) {
+                 t.FingerDown(8, L.Screen(aside));
+                 t.FingerUp(8, L.Screen(aside));
+             }
+         }},
+        {"down before the first finger's last move, held past its lift",
+         [&](ink::PointerTracker& t, size_t i, MovementLevel& L) {
+             if (i == n - 2) t.FingerDown(8, L.Screen(aside));
+             else if (i >= n - 1) t.FingerMove(8, L.Screen(farAside));
+         }},
+        {"two more fingers, lifted in the first's frame",
+         [&](ink::PointerTracker& t, size_t i, MovementLevel& L) {
+             if (i == 1) {
+                 t.FingerDown(8, L.Screen(aside));
+                 t.FingerDown(9, L.Screen(farAside));
+             } else if (i < n) {
+                 t.FingerMove(9, L.Screen(ink::Lerp(farAside, aside, float(i) / float(n))));
+             } else {
+                 t.FingerUp(8, L.Screen(aside));
+                 t.FingerUp(9, L.Screen(aside));
+             }
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto L = stroke(c.other);
+        ASSERT_EQ(L->accepted.size(), 1u);
+        EXPECT_EQ(L->accepted[0], reference->accepted[0]);
+        EXPECT_EQ(L->creator->points, reference->creator->points);
+        EXPECT_EQ(L->player->gameState, GameState::Started);
+        EXPECT_TRUE(L->creator->faults.empty());
+        // A finger still left on the glass is not the pointer: nothing is held.
+        L->e.Step();
+        EXPECT_FALSE(L->e.input.held);
+    }
 }
