@@ -1,6 +1,7 @@
 #include "game/script_hooks.h"
 
 #include <set>
+#include <string_view>
 
 #include "engine/audio/audio.h"
 #include "engine/core/engine.h"
@@ -93,10 +94,22 @@ std::optional<ink::Vec3> NamedPoint(ink::Engine& e, const std::string& name) {
     return std::nullopt;
 }
 
-bool IsKnownCondition(const std::string& name) { return kConditions.count(name) > 0; }
+// "button:HANDLER": a button bound to that handler is up and can be pressed.
+constexpr std::string_view kButtonCondition = "button:";
+
+bool IsKnownCondition(const std::string& name) {
+    if (name.starts_with(kButtonCondition)) return name.size() > kButtonCondition.size();
+    return kConditions.count(name) > 0;
+}
 
 std::optional<bool> Condition(ink::Engine& e, const std::string& name) {
     if (!IsKnownCondition(name)) return std::nullopt;
+    if (name.starts_with(kButtonCondition)) {
+        const std::string handler = name.substr(kButtonCondition.size());
+        for (auto& h : ActiveButtonHandlers(e))
+            if (h == handler) return true;
+        return false;
+    }
     if (name == "over") {
         Character* c = CurrentPlayer();
         return c && (c->playerState == PlayerState::Win || c->playerState == PlayerState::Lose ||

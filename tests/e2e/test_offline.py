@@ -91,7 +91,7 @@ play.check(main["screens"]["main"] and "OnClick_TapToFight" in main["buttons"] a
 # back to the gift progress and its button.
 url, asked = play.probe_server(200, later=404)
 gift = offline(url, {"isPlaying": True, "CurrentLevel": 1}, WIN + [
-    {"press": "OnClick_Ads"}, {"wait": 3}, {"press": "Onclick_NoThanks"}, POPUP,
+    {"press": "OnClick_Ads"}, {"until": "button:Onclick_NoThanks", "timeout": 30}, {"press": "Onclick_NoThanks"}, POPUP,
     {"press": "OnClick_ClosePopup"}, {"frames": 2}])
 play.check("Onclick_NoThanks" in gift["buttons"] and "GIFT PROGRESS" in gift["texts"]
            and not any("internet" in t.lower() for t in gift["texts"]),

@@ -9,10 +9,13 @@ if ! command -v xvfb-run >/dev/null 2>&1; then
     exit 77
 fi
 out=$(mktemp /tmp/inkway-ui-XXXXXX.png)
-trap 'rm -f "$out"' EXIT
+data=$(mktemp -d /tmp/inkway-ui-data-XXXXXX)
+trap 'rm -f "$out"; rm -rf "$data"' EXIT
 # Each run starts its search for a free display at a number of its own: parallel
-# runs all starting at :99 could race for the same one.
-if ! xvfb-run -a -n "$(( $$ % 3000 + 100 ))" -s "-screen 0 1280x1280x24" "$inkway" --scene UiTest --size 540x960 --frames 5 --screenshot "$out"; then
+# runs all starting at :99 could race for the same one. Saves go to a folder of the
+# test's own: never the player's, and never one another running test holds.
+if ! xvfb-run -a -n "$(( $$ % 3000 + 100 ))" -s "-screen 0 1280x1280x24" "$inkway" --scene UiTest --size 540x960 --frames 5 --screenshot "$out" \
+        --data-dir "$data"; then
     echo "FAIL: the UiTest scene did not render"
     exit 1
 fi

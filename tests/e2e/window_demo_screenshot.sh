@@ -16,9 +16,10 @@ OUT="$(mktemp -d)"
 trap 'rm -rf "$OUT"' EXIT
 PNG="$OUT/demo.png"
 # Each run starts its search for a free display at a number of its own: parallel
-# runs all starting at :99 could race for the same one.
+# runs all starting at :99 could race for the same one. Saves go to a folder of the
+# test's own: never the player's, and never one another running test holds.
 xvfb-run -a -n "$(( $$ % 3000 + 100 ))" -s "-screen 0 1080x1920x24" "$INKWAY" --scene Demo --screenshot "$PNG" --frames 20 --size 540x960 \
-    >"$OUT/log" 2>&1
+    --data-dir "$OUT/data" >"$OUT/log" 2>&1
 rc=$?
 if [ $rc -ne 0 ] || [ ! -s "$PNG" ]; then
     echo "FAIL: inkway --screenshot exited $rc and wrote no PNG at $PNG"
