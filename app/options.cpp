@@ -19,7 +19,8 @@ const char* UsageText() {
            "  --seed N               seed of the random source\n"
            "  --network MODE         auto, reachable or unreachable\n"
            "  --probe-url URL        address of the connectivity probe\n"
-           "  --fps                  show the frame time and rate at the top of the screen\n";
+           "  --fps                  show the frame time and rate at the top of the screen\n"
+           "  --watch                reload the running map when its file changes (for authors)\n";
 }
 
 namespace {
@@ -47,6 +48,7 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
         else if (a == "--demo") { o.demo = true; o.headless = true; }
         else if (a == "--dump-state") o.dumpState = true;
         else if (a == "--fps") o.fps = true;
+        else if (a == "--watch") o.watch = true;
         else if (a == "--help" || a == "-h") o.help = true;
         else if (a == "--script") { if (!value(o.script)) return false; o.headless = true; }
         else if (a == "--data-dir") { if (!value(o.dataDir)) return false; }

@@ -19,6 +19,7 @@ struct Options {
     std::string network = "auto";
     std::string probeUrl;
     bool fps = false;           // show the frame-time line
+    bool watch = false;         // reload the running map when its file changes
     bool help = false;
 };
 

@@ -17,6 +17,7 @@
 #include "app/browser_loop.h"
 #endif
 #include "game/game.h"
+#include "game/level/map_watcher.h"
 #include "game/ui/fps_display.h"
 
 namespace ink::app {
@@ -48,6 +49,11 @@ void SetUpEngine(Engine& e, const Options& o) {
         Object* overlay = e.CreateObject("FrameTime");
         overlay->AddComponent<inkway::FPSDisplay>();
         e.DontDestroyOnLoad(overlay);
+    }
+    if (o.watch) {
+        Object* watcher = e.CreateObject("MapWatcher");
+        watcher->AddComponent<inkway::MapWatcher>();
+        e.DontDestroyOnLoad(watcher);
     }
 }
 

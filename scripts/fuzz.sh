@@ -29,7 +29,7 @@ for target in record template script gltf; do
         echo "fuzz: $target found a failing input in $BUILD/findings/$target/"
         status=1
     else
-        grep -E '^#[0-9]+ *DONE' "$BUILD/fuzz-$target.log" || tail -2 "$BUILD/fuzz-$target.log"
+        grep -E '^Done [0-9]+ runs' "$BUILD/fuzz-$target.log" || tail -2 "$BUILD/fuzz-$target.log"
     fi
 done
 exit $status

@@ -45,6 +45,9 @@ public:
     }
     template <class T>
     void Put(const std::string& path, std::shared_ptr<T> v) { cache_[{typeid(T), path}] = std::move(v); }
+    // Drops one cached asset, so the next Load reads its file again (live reload).
+    template <class T>
+    void Forget(const std::string& path) { cache_.erase({typeid(T), path}); }
     void ClearCache() { cache_.clear(); }
 
 private:

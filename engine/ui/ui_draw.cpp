@@ -360,12 +360,15 @@ struct UiSystem::Draw {
         ImDrawList* dl = ImGui::GetForegroundDrawList();
         ImFont* font = imFont ? imFont : ImGui::GetFont();
         for (auto& l : labels) {
-            ImVec2 sz = font->CalcTextSizeA(l.fontSize, l.rect.w > 0 ? l.rect.w : FLT_MAX, 0, l.text.c_str());
+            // Measured with the same wrap width as it is drawn, so that a wrapped label
+            // aligned to the middle or the bottom of its rectangle stays inside it.
+            float wrap = l.rect.w > 0 ? l.rect.w : 0.0f;
+            ImVec2 sz = font->CalcTextSizeA(l.fontSize, FLT_MAX, wrap, l.text.c_str());
             int col = int(l.alignment) % 3, row = int(l.alignment) / 3;
             float x = l.rect.x + (col == 0 ? 0 : col == 1 ? (l.rect.w - sz.x) * 0.5f : l.rect.w - sz.x);
             float y = l.rect.y + (row == 0 ? 0 : row == 1 ? (l.rect.h - sz.y) * 0.5f : l.rect.h - sz.y);
             ImU32 c = ImGui::ColorConvertFloat4ToU32(ImVec4(l.color.r, l.color.g, l.color.b, l.color.a));
-            dl->AddText(font, l.fontSize, ImVec2(x, y), c, l.text.c_str(), nullptr, l.rect.w > 0 ? l.rect.w : 0.0f);
+            dl->AddText(font, l.fontSize, ImVec2(x, y), c, l.text.c_str(), nullptr, wrap);
         }
         for (auto& fn : debug) fn();
         ImGui::Render();

@@ -7,6 +7,7 @@
 #include "game/core/data_manager.h"
 #include "game/elements/items_manager.h"
 #include "game/level/map_element.h"
+#include "game/movement/path_mover.h"
 
 namespace inkway {
 
@@ -36,6 +37,21 @@ void MapSpawner::SpawnMap() {
     map->transform().SetLocalPosition({0, 0, -20});
     SpawnPlayer();
     SpawnSkin(data->userData->CurrentSkinId);
+}
+
+void MapSpawner::ReplaceMap(const ink::Template& t) {
+    if (MapElement* old = currentMap_.get()) {
+        // Off at once, so that the new map's look-ups by tag find only its own objects.
+        old->object().SetActive(false);
+        engine().Destroy(&old->object());
+    }
+    ink::Object* map = engine().Instantiate(t, &transform());
+    currentMap_ = map->GetComponent<MapElement>();
+    map->transform().SetLocalPosition({0, 0, -20});
+    Character* c = currentPlayer_.get();
+    if (!c || !currentMap_) return;
+    if (currentMap_->playerPoint) c->transform().SetPosition(currentMap_->playerPoint->transform().position());
+    if (PathMover* mover = c->pathMover()) mover->FollowPathsOf(currentMap_->pathCreator());
 }
 
 void MapSpawner::SpawnPlayer() {

@@ -3,6 +3,10 @@
 #pragma once
 #include "engine/scene/component.h"
 
+namespace ink {
+struct Template;
+}
+
 namespace inkway {
 
 class MapElement;
@@ -17,6 +21,10 @@ public:
     void SpawnMap();
     void SpawnPlayer();
     void SpawnSkin(int id);
+    // Puts a fresh copy of `map` in place of the running one (live reload for authors):
+    // the character stays, moves to the new player point and follows the new map's
+    // paths; the rest of the scene, the camera with it, is left as it is.
+    void ReplaceMap(const ink::Template& map);
     // The skin the character wears, or -1 before the first.
     int wornSkinId() const { return currentSkinId; }
 

@@ -7,6 +7,7 @@
 #include "game/movement/path_creator.h"
 #include "game/movement/running_level.h"
 #include "game/presentation/camera_manager.h"
+#include "game/presentation/finish_line.h"
 
 namespace inkway {
 
@@ -18,6 +19,13 @@ void PathMover::Awake() {
     if (PathCreator* creator = engine().FindObjectOfType<PathCreator>())
         creator->OnNewPathCreated.Add([this](const std::vector<ink::Vec3>& p) { SetPoints(p); }, this);
     canMove = true;
+}
+
+void PathMover::FollowPathsOf(PathCreator* creator) {
+    pathPoints.clear();
+    if (!creator) return;
+    lineRenderer = creator->GetComponent<ink::LineRenderer>();
+    creator->OnNewPathCreated.Add([this](const std::vector<ink::Vec3>& p) { SetPoints(p); }, this);
 }
 
 void PathMover::Update() {}
@@ -51,6 +59,16 @@ void PathMover::checkState() {
     c->playerState = win ? PlayerState::Win : PlayerState::Lose;
     c->ChangePlayerState();
     c->transform().SetRotation(ink::Quat::LookRotation(ink::Vec3::Back(), ink::Vec3::Up()));
+    // A stroke may end anywhere in the booth, inside the toilet's own model: whoever finds
+    // it shut steps back to the booth's stand point, clear of the bowl, to lose there.
+    if (!win && c->levelState == LevelState::Pass && map && !map->isOpenToilet) {
+        FinishLine* finish = engine().FindObjectOfType<FinishLine>();
+        if (ink::Object* stand = finish ? finish->closedStand.get() : nullptr) {
+            ink::Vec3 to = stand->transform().position();
+            to.y = c->transform().position().y;
+            MoveTo(to, ink::Vec3::Back(), kClosedStandSeconds, nullptr);
+        }
+    }
     if (CameraManager* cam = CameraManager::Instance()) cam->faceCamera();
 }
 

@@ -17,16 +17,21 @@ class LineRenderer;
 namespace inkway {
 
 class Character;
+class PathCreator;
 
 class PathMover : public ink::Component {
     INK_COMPONENT(PathMover, ink::Component)
 public:
+    static constexpr float kClosedStandSeconds = 0.4f;  // the step back from a shut toilet
     ink::Weak<ink::LineRenderer> lineRenderer;
     bool canMove = true;
     std::deque<ink::Vec3> pathPoints;
 
     void Awake() override;
     void Update() override;
+    // Takes its paths (and the path line to hide) from this creator; Awake uses the
+    // scene's, a map swapped in while the level runs hands over its own.
+    void FollowPathsOf(PathCreator* creator);
 
     virtual void MoveToTarget(ink::Vec3 target) { (void)target; }
     virtual bool ShouldSetDestination() { return false; }

@@ -31,6 +31,7 @@ public:
     ink::Weak<ink::Object> charTrans;  // the seat
     ink::Weak<ink::Object> publicToilet;
     ink::Weak<ink::Object> publicToiletShatter;
+    ink::Weak<ink::Object> closedStand;  // where a character who finds the toilet shut stands
 
     static void Describe(auto& t) {
         t.field("tmpMeter", &FinishLine::tmpMeter);
@@ -40,6 +41,7 @@ public:
         t.field("charTrans", &FinishLine::charTrans);
         t.field("publicToilet", &FinishLine::publicToilet);
         t.field("publicToiletShatter", &FinishLine::publicToiletShatter);
+        t.field("closedStand", &FinishLine::closedStand);
         t.method("MoveUp", &FinishLine::MoveUp);
     }
 

@@ -34,3 +34,15 @@ def read_png(path):
         rows.append(line)
         prev = line
     return w, h, bpp, rows
+
+
+def write_png(path, w, h, rows):
+    """Writes 8-bit RGB rows (bytes-like, `w` * 3 each, from the top) as a PNG."""
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xffffffff)
+    raw = b"".join(b"\x00" + bytes(r) for r in rows)
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n")
+        f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0)))
+        f.write(chunk(b"IDAT", zlib.compress(raw, 6)))
+        f.write(chunk(b"IEND", b""))

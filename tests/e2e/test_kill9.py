@@ -3,10 +3,13 @@ complete record, the one last committed or the one before, and progress never go
 
 Each round plays the current level with its reference stroke through the finale and the
 plain reward (which pays and advances in one write), and is killed somewhere along the
-way. The record is then read as the next start would read it. Prints `ratio saves_intact`."""
+way. The record is then read as the next start would read it. Where strace is installed,
+the round is also killed at the store's own system calls, one at a time. Prints
+`ratio saves_intact`."""
 import json
 import os
 import random
+import shutil
 import signal
 import sqlite3
 import subprocess
@@ -40,6 +43,8 @@ def read_record(data):
         return None
     con = sqlite3.connect(path)
     try:
+        if not con.execute("select 1 from sqlite_master where name = 'prefs'").fetchone():
+            return None  # killed before the first start made its table: nothing saved yet
         row = con.execute("select value from prefs where key = 'USERDATA'").fetchone()
     finally:
         con.close()
@@ -105,7 +110,91 @@ for r in range(ROUNDS):
         print("round %d: before %s, after %s: %r" % (r, last, now, rec if not isinstance(rec, dict) else ""))
     last = max(last, now)
 
-print("ratio saves_intact: %.3f (%d of %d kills, a round takes %.2f s)" % (intact / ROUNDS, intact, ROUNDS, full))
-play.check(intact == ROUNDS, "every kill left an intact record")
+random_intact = intact
+kills = ROUNDS
+
+# Where strace is installed: a kill at each system call that touches the store (writes,
+# syncs, truncations, unlinks of the database, its journal and its write-ahead log), one
+# call at a time, each from the same saved state. The record must then be the one before
+# the round or the one the round commits.
+SYSCALLS = "pwrite64,write,fdatasync,fsync,ftruncate,unlink,rename"
+AT_MOST = int(os.environ.get("INKWAY_KILL9_SYSCALLS", "40"))
+syscall_intact = syscall_kills = 0
+def kill_at_store_calls(saved):
+    """Kills one round at each of its store calls in turn, each time from `saved` (a
+    store file, or None for a first start); answers (intact, kills, calls)."""
+    base = tempfile.mkdtemp(prefix="inkway-kill9-base-")
+    if saved:
+        shutil.copy(saved, base)
+    before = read_record(base)
+    with open(path, "w") as f:
+        json.dump(script_for(progress(before)[0]), f)
+
+    def traced(folder, *extra):
+        store = os.path.join(folder, "prefs.sqlite3")
+        files = [a for f in ("", "-journal", "-wal") for a in ("-P", store + f)]
+        return subprocess.run(["strace", "-f", "-qq", *files, *extra, play.BIN, "--headless", "--data-dir", folder,
+                               "--script", path], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True,
+                              timeout=120)
+
+    def fresh():
+        folder = tempfile.mkdtemp(prefix="inkway-kill9-at-")
+        for name in os.listdir(base):
+            shutil.copy(os.path.join(base, name), folder)
+        return folder
+
+    folder = fresh()
+    log = os.path.join(folder, "calls.trace")
+    p = traced(folder, "-e", "trace=" + SYSCALLS, "-o", log)
+    play.check(p.returncode == 0, "a traced round plays through: %s" % p.stderr[-500:])
+    after = read_record(folder)
+    play.check(progress(after)[0] == progress(before)[0] + 1, "the traced round commits its win: %s" % (after,))
+    seen = {}
+    calls = []
+    with open(log) as f:
+        for line in f:
+            name = line.split(None, 1)[1].split("(", 1)[0] if " " in line else ""
+            if name in SYSCALLS.split(","):
+                seen[name] = seen.get(name, 0) + 1
+                calls.append((name, seen[name]))
+    play.cleanup(folder)
+    play.check(len(calls) >= 4, "the round's save made store calls: %s" % calls)
+    pick = calls if len(calls) <= AT_MOST else [calls[i * len(calls) // AT_MOST] for i in range(AT_MOST)]
+    good = 0
+    for name, n in pick:
+        folder = fresh()
+        p = traced(folder, "-o", "/dev/null", "-e", "inject=%s:signal=SIGKILL:when=%d" % (name, n))
+        rec = read_record(folder)
+        # Complete (every field of the round's own commit), with the progress from before
+        # the round or after it: a first start also commits its fresh record early on.
+        whole = rec is None and before is None or isinstance(rec, dict) and rec.keys() == after.keys()
+        if p.returncode != 0 and whole and progress(rec) in (progress(before), progress(after)):
+            good += 1
+        else:
+            print("kill at %s #%d from %s: exit %d, record %r" % (name, n, "a save" if saved else "nothing",
+                                                                 p.returncode, rec))
+        play.cleanup(folder)
+    play.cleanup(base)
+    return good, len(pick), len(calls)
+
+
+if shutil.which("strace"):
+    if last[0] >= len(levels) - 1:
+        reset(data)
+    # A first start (the store created, its journal mode set) and a later one.
+    for saved in (None, os.path.join(data, "prefs.sqlite3")):
+        good, n, total = kill_at_store_calls(saved)
+        syscall_intact += good
+        syscall_kills += n
+        print("%s: killed at %d of the round's %d store calls" % ("later start" if saved else "first start", n,
+                                                                   total))
+else:
+    print("strace is not installed: kills at random moments only")
+
+intact = random_intact + syscall_intact
+kills = ROUNDS + syscall_kills
+print("ratio saves_intact: %.3f (%d of %d kills: %d at random moments, a round taking %.2f s; %d at store calls)"
+      % (intact / kills, intact, kills, ROUNDS, full, syscall_kills))
+play.check(intact == kills, "every kill left an intact record")
 play.cleanup(data)
 play.finish("kill -9")

@@ -78,5 +78,18 @@ dirs.append(d)
 play.check(boxed["character"]["playerState"] == "Win", "the box map's reference stroke wins: %s" % boxed["character"])
 play.check(boxed["character"].get("inBox") is True, "inside the box: %s" % boxed["character"])
 
+# The box alone (map22) and the bomb alone (map23), by their reference strokes: the box
+# gets the character past the guard who watches the toilet; the guard pacing the right
+# lane walks onto the bomb and is gone with it, the other guard stays.
+for map_file, inbox in (("map22.json", True), ("map23.json", False)):
+    dump, d = play.run({"record": {"CurrentLevel": level_of(map_file), "isPlaying": True, "UnlockedSkinIds": [0]},
+                        "steps": [{"frames": 10}, reference(map_file), {"until": "over", "timeout": 30}]})
+    dirs.append(d)
+    play.check(dump["character"]["playerState"] == "Win", "%s: the reference wins: %s" % (map_file, dump["character"]))
+    play.check(dump["character"].get("inBox") is inbox, "%s: in the box: %s" % (map_file, dump["character"].get("inBox")))
+    if map_file == "map23.json":
+        cols = dump["map"]["colliders"]
+        play.check(not cols["RightGuard"]["active"] and not cols["Bomb"]["active"], "the bomb took the right-hand guard")
+        play.check(cols["LeftGuard"]["active"], "the left-hand guard is still there")
 play.cleanup(*dirs)
 play.finish("pickups")

@@ -1,4 +1,5 @@
 """The player's walk on the shipped maps, played through scripted strokes."""
+import json
 import os
 import sys
 
@@ -6,6 +7,8 @@ sys.path.insert(0, os.path.dirname(__file__))
 import play  # noqa: E402
 
 REPLAY = {"isPlaying": True, "UnlockedSkinIds": [0]}  # straight into play, no main screen
+with open(os.path.join(os.path.dirname(__file__), "..", "..", "assets", "config", "asset_manager.json")) as f:
+    MAP3 = json.load(f)["levels"].index("maps/map3.json")
 dirs = []
 
 # start -> finish walks the character to the finish and wins.
@@ -43,5 +46,19 @@ slow, d = play.run({"record": REPLAY, "steps": [{"frames": 10}, {"stroke": zig, 
 dirs.append(d)
 play.check(slow["character"]["playerState"] == "Lose", "the winding walk loses: %s" % slow["character"])
 play.check(slow["map"]["timeLimit"] == 0, "the limit ran out: %s" % slow["map"]["timeLimit"])
+
+# Map 3's toilet stays shut until its button is stepped on. A stroke past the button to
+# the toilet loses there, and the character steps back clear of the toilet's model,
+# still inside the booth, rather than standing in the bowl.
+shut, d = play.run({"record": dict(REPLAY, CurrentLevel=MAP3), "steps": [
+    {"frames": 10}, {"stroke": ["start", [-3.5, -24], [-3.5, -21.3], [3.2, -20.3], [3.2, -14.5], "finish"],
+                     "step": 0.25}, {"until": "lose", "timeout": 20}, {"wait": 1}]})
+dirs.append(d)
+play.check(shut["map"]["name"] == "Map3" and shut["character"]["playerState"] == "Lose",
+           "map 3 lost at the shut toilet: %s %s" % (shut["map"]["name"], shut["character"]))
+finish = shut["map"]["finish"]
+pos = shut["character"]["position"]
+dist = ((pos[0] - finish[0]) ** 2 + (pos[2] - finish[2]) ** 2) ** 0.5
+play.check(0.8 <= dist <= 1.2, "the character stands clear of the toilet, in the booth (%.2f from it)" % dist)
 play.cleanup(*dirs)
 play.finish("walk")

@@ -10,7 +10,9 @@ if ! command -v xvfb-run >/dev/null 2>&1; then
 fi
 out=$(mktemp /tmp/inkway-ui-XXXXXX.png)
 trap 'rm -f "$out"' EXIT
-if ! xvfb-run -a -s "-screen 0 1280x1280x24" "$inkway" --scene UiTest --size 540x960 --frames 5 --screenshot "$out"; then
+# Each run starts its search for a free display at a number of its own: parallel
+# runs all starting at :99 could race for the same one.
+if ! xvfb-run -a -n "$(( $$ % 3000 + 100 ))" -s "-screen 0 1280x1280x24" "$inkway" --scene UiTest --size 540x960 --frames 5 --screenshot "$out"; then
     echo "FAIL: the UiTest scene did not render"
     exit 1
 fi

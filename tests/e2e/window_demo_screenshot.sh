@@ -15,7 +15,9 @@ fi
 OUT="$(mktemp -d)"
 trap 'rm -rf "$OUT"' EXIT
 PNG="$OUT/demo.png"
-xvfb-run -a -s "-screen 0 1080x1920x24" "$INKWAY" --scene Demo --screenshot "$PNG" --frames 20 --size 540x960 \
+# Each run starts its search for a free display at a number of its own: parallel
+# runs all starting at :99 could race for the same one.
+xvfb-run -a -n "$(( $$ % 3000 + 100 ))" -s "-screen 0 1080x1920x24" "$INKWAY" --scene Demo --screenshot "$PNG" --frames 20 --size 540x960 \
     >"$OUT/log" 2>&1
 rc=$?
 if [ $rc -ne 0 ] || [ ! -s "$PNG" ]; then

@@ -1,0 +1,346 @@
+#include "app/level_check.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <random>
+#include <set>
+
+#include "app/script_runner.h"
+#include "app/startup.h"
+#include "engine/core/engine.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/scene/content_error.h"
+#include "engine/scene/template.h"
+#include "game/combat/character.h"
+#include "game/core/config.h"
+#include "game/elements/barrier_wall.h"
+#include "game/elements/check_point.h"
+#include "game/elements/laser.h"
+#include "game/elements/toilet.h"
+#include "game/elements/toilet_button.h"
+#include "game/game.h"
+#include "game/level/gameplay_manager.h"
+#include "game/level/map_element.h"
+#include "game/movement/enemy_paths.h"
+#include "game/script_hooks.h"
+#include "game/vision/field_of_view_player.h"
+
+namespace ink::app {
+
+namespace {
+
+constexpr const char* kConfig = "config/asset_manager.json";
+// Frames the map stands still before the start is looked at: the cones are drawn and
+// the physics has every collider where the map put it.
+constexpr int kSettleFrames = 3;
+// Frames between the scene's first frame and the reference stroke (as in the demo).
+constexpr int kLeadFrames = 10;
+// Game seconds a reference stroke may take to end the level.
+constexpr float kPlaySeconds = 60;
+// A wall may stand this far beyond the floor's edge and still count as bordering it.
+constexpr float kEdgeSlack = 0.05f;
+
+// "Map12/Guard" for an object of the spawned map (the spawner's path left off).
+std::string PathInMap(const Object& o, const Object& mapRoot) {
+    std::string path = o.path();
+    const Transform* parent = mapRoot.transform().parent();
+    if (!parent) return path;
+    std::string prefix = parent->object().path() + "/";
+    return path.rfind(prefix, 0) == 0 ? path.substr(prefix.size()) : path;
+}
+
+struct Footprint {
+    float x0, z0, x1, z1;
+    bool Contains(float x, float z) const { return x >= x0 && x <= x1 && z >= z0 && z <= z1; }
+    bool Touches(const Bounds& b, float slack) const {
+        return b.min().x <= x1 + slack && b.max().x >= x0 - slack && b.min().z <= z1 + slack && b.max().z >= z0 - slack;
+    }
+};
+
+bool OnLayer(const Object& o, int layer) { return layer >= 0 && o.layer == layer; }
+
+// The object or one of its ancestors below the map root is a wall.
+bool PartOfWall(const Object& o, const Object& mapRoot, int wallLayer) {
+    for (const Transform* t = &o.transform(); t && &t->object() != &mapRoot; t = t->parent())
+        if (t->object().CompareTag("Wall") || OnLayer(t->object(), wallLayer)) return true;
+    return false;
+}
+
+class Checker {
+public:
+    Checker(Engine& e, const std::string& map, std::vector<std::string>& out) : e_(e), map_(map), out_(out) {}
+
+    void Fail(const std::string& what) { out_.push_back(map_ + ": " + what); }
+    void Fail(const Object& o, const std::string& what) {
+        out_.push_back(map_ + ": object \"" + PathInMap(o, *root_) + "\": " + what);
+    }
+
+    // What can be seen in the map as spawned, before anything moves.
+    void Static(Object& root) {
+        root_ = &root;
+        Areas("StartPlace", "start area");
+        Areas("FinishPlace", "finish place");
+        Pairs();
+        Floor();
+    }
+
+    // Whether the character, standing where the map puts it, is in a watcher's sight.
+    void StartInSight(inkway::Character& player) {
+        auto& physics = PhysicsWorld::Of(e_);
+        for (inkway::FieldOfViewPlayer* f : root_->GetComponentsInChildren<inkway::FieldOfViewPlayer>()) {
+            if (!f->enabled() || f->object().GetComponentInParent<inkway::Character>()) continue;
+            // Seen already (the watcher has reacted and caught the character), or in
+            // sight now.
+            bool seen = f->Tracks(player.object());
+            f->cone().Search(physics, f->transform(), f->settings(), [&](Collider& c) {
+                if (c.object().GetComponentInParent<inkway::Character>() == &player) seen = true;
+            });
+            if (seen)
+                Fail(f->object(), std::string("the character starts inside this ") + f->typeName() +
+                                      " cone (viewRadius " + Num(f->viewRadius) + ", viewAngle " + Num(f->viewAngle) +
+                                      ")");
+        }
+    }
+
+    bool OneStartOneFinish() const { return areasOk_; }
+
+private:
+    static std::string Num(float v) {
+        char b[32];
+        std::snprintf(b, sizeof b, "%g", double(v));
+        return b;
+    }
+
+    void Areas(const char* tag, const char* what) {
+        std::vector<Object*> found;
+        std::function<void(Object&)> walk = [&](Object& o) {
+            if (o.CompareTag(tag)) found.push_back(&o);
+            for (Transform* c : o.transform().children()) walk(c->object());
+        };
+        walk(*root_);
+        if (found.empty()) {
+            Fail(std::string("no ") + what + " (no object is tagged \"" + tag + "\")");
+            areasOk_ = false;
+        }
+        for (size_t i = 1; i < found.size(); ++i) {
+            Fail(*found[i], std::string("a second ") + what + " (tagged \"" + tag + "\"; the first is \"" +
+                                PathInMap(*found[0], *root_) + "\")");
+            areasOk_ = false;
+        }
+    }
+
+    // A switch whose id no gate carries opens nothing; a gate whose id no switch
+    // raises never opens.
+    template <class Switch, class Gate>
+    void Pair(const char* switchName, int Switch::*switchId, const char* switchField, const char* gateName,
+              int Gate::*gateId, const char* gateField, const std::function<bool(int)>& alsoOpens = {}) {
+        auto switches = root_->GetComponentsInChildren<Switch>(true);
+        auto gates = root_->GetComponentsInChildren<Gate>(true);
+        std::multiset<int> raised, carried;
+        for (auto* s : switches) raised.insert(s->*switchId);
+        for (auto* g : gates) carried.insert(g->*gateId);
+        for (auto* s : switches) {
+            int id = s->*switchId;
+            if (carried.count(id) || (alsoOpens && alsoOpens(id))) continue;
+            Fail(s->object(), std::string(switchName) + "." + switchField + " " + std::to_string(id) +
+                                  " opens nothing: no " + gateName + " has " + gateField + " " + std::to_string(id));
+        }
+        for (auto* g : gates) {
+            int id = g->*gateId;
+            if (raised.count(id)) continue;
+            Fail(g->object(), std::string(gateName) + "." + gateField + " " + std::to_string(id) +
+                                  " never opens: no " + switchName + " has " + switchField + " " + std::to_string(id));
+        }
+    }
+
+    void Pairs() {
+        // The id-0 laser switch also turns off the deadly laser fences.
+        bool fences = !root_->GetComponentsInChildren<inkway::Laser>(true).empty();
+        Pair("LaserWallTrigger", &inkway::LaserWallTrigger::triggerID, "triggerID", "LaserWall",
+             &inkway::LaserWall::laserWallID, "laserWallID", [fences](int id) { return id == 0 && fences; });
+        Pair("CheckPointTrigger", &inkway::CheckPointTrigger::triggerID, "triggerID", "CheckPoint",
+             &inkway::CheckPoint::chkPointID, "chkPointID");
+        Pair("OpenBarrierWall", &inkway::OpenBarrierWall::triggerID, "triggerID", "ClosedDoor",
+             &inkway::ClosedDoor::closedDoorID, "closedDoorID");
+        // The toilet button opens the toilets of the map; it carries no id.
+        if (root_->GetComponentsInChildren<inkway::Toilet>(true).empty())
+            for (auto* b : root_->GetComponentsInChildren<inkway::ToiletButton>(true))
+                Fail(b->object(), "ToiletButton opens nothing: the map has no Toilet");
+    }
+
+    void Floor() {
+        int ground = e_.NameToLayer("Ground");
+        int wall = e_.NameToLayer("Wall");
+        std::vector<Footprint> floor;
+        std::set<const Object*> floorObjects;
+        for (Collider* c : root_->GetComponentsInChildren<Collider>(true)) {
+            if (c->isTrigger || !OnLayer(c->object(), ground)) continue;
+            Bounds b = c->bounds();
+            floor.push_back({b.min().x, b.min().z, b.max().x, b.max().z});
+            floorObjects.insert(&c->object());
+        }
+        if (floor.empty()) {
+            Fail("no floor (no solid collider on the layer \"Ground\")");
+            return;
+        }
+        auto over = [&](float x, float z) {
+            for (auto& f : floor)
+                if (f.Contains(x, z)) return true;
+            return false;
+        };
+        auto touches = [&](const Bounds& b) {
+            for (auto& f : floor)
+                if (f.Touches(b, kEdgeSlack)) return true;
+            return false;
+        };
+        std::set<const Object*> told;
+        for (Collider* c : root_->GetComponentsInChildren<Collider>(true)) {
+            const Object& o = c->object();
+            if (floorObjects.count(&o) || told.count(&o)) continue;
+            Bounds b = c->bounds();
+            // Walls may frame the floor from just outside; anything else stands on it.
+            bool ok = PartOfWall(o, *root_, wall) ? touches(b) : over(b.center.x, b.center.z);
+            if (!ok) {
+                told.insert(&o);
+                Fail(o, "stands outside the floor (at x " + Num(b.center.x) + ", z " + Num(b.center.z) + ")");
+            }
+        }
+        for (auto* route : root_->GetComponentsInChildren<inkway::EnemyPaths>(true))
+            for (Transform* p : route->transform().children()) {
+                Vec3 w = p->position();
+                if (!over(w.x, w.z))
+                    Fail(p->object(), "patrol waypoint outside the floor (at x " + Num(w.x) + ", z " + Num(w.z) + ")");
+            }
+        if (auto* m = root_->GetComponent<inkway::MapElement>(); m && m->playerPoint) {
+            Vec3 w = m->playerPoint->transform().position();
+            if (!over(w.x, w.z))
+                Fail(*m->playerPoint, "MapElement.playerPoint is outside the floor (at x " + Num(w.x) + ", z " +
+                                          Num(w.z) + ")");
+        }
+    }
+
+    Engine& e_;
+    std::string map_;
+    std::vector<std::string>& out_;
+    Object* root_ = nullptr;
+    bool areasOk_ = true;
+};
+
+std::string TempDataDir() {
+    std::random_device rd;
+    return (std::filesystem::temp_directory_path() / ("inkway-levelcheck-" + std::to_string(rd()))).string();
+}
+
+}  // namespace
+
+std::vector<std::string> ShippedLevels(const Options& base) {
+    Engine probe(MakeEngineDef(base));
+    probe.log.SetEcho(false);
+    Json am = ParseJson(probe.assets.ReadText(kConfig));
+    std::vector<std::string> out;
+    for (auto& l : am.value("levels", Json::array())) out.push_back(l.get<std::string>());
+    return out;
+}
+
+LevelCheck CheckLevel(const Options& base, const std::string& map) {
+    LevelCheck result;
+    result.map = map;
+    auto& out = result.failures;
+    std::string solution = map.size() > 5 ? map.substr(0, map.size() - 5) + ".solution.json" : map;
+
+    Options run = base;
+    run.headless = true;
+    run.network = "reachable";  // the check never waits on a probe
+    run.dataDir = TempDataDir();
+    std::filesystem::remove_all(run.dataDir);
+    struct Cleanup {
+        std::string dir;
+        ~Cleanup() {
+            std::error_code ec;
+            std::filesystem::remove_all(dir, ec);
+        }
+    } cleanup{run.dataDir};
+
+    Engine e(MakeEngineDef(run));
+    e.log.SetEcho(false);
+    Checker check(e, map, out);
+    try {
+        SetUpEngine(e, run);
+        // The level scene spawns levels[CurrentLevel]: put this map first in the
+        // configuration the data store is about to read.
+        auto config = e.assets.Load<inkway::AssetManager>(kConfig);
+        AssetRef<Template> ref;
+        ref.path = map;
+        ref.ptr = e.assets.Load<Template>(map);
+        config->levels = {ref};
+    } catch (const std::exception& ex) {
+        check.Fail(std::string("does not load: ") + ex.what());
+        return result;
+    }
+    Script s;
+    s.record = {{"CurrentLevel", 0}, {"UnlockedSkinIds", {0}}, {"isPlaying", true}};
+    inkway::MapElement* spawned = nullptr;
+    try {
+        Preload(e, s);
+        e.scenes().LoadSceneNow(inkway::kLevelScene);
+        e.Step();
+        spawned = inkway::GameplayManager::CurrentMap();
+    } catch (const std::exception& ex) {
+        check.Fail(std::string("does not load: ") + ex.what());
+        return result;
+    }
+    if (!spawned) {
+        check.Fail("does not load: the level scene spawned no map (is MapElement on the map's root?)");
+        return result;
+    }
+    check.Static(spawned->object());
+    for (int i = 0; i < kSettleFrames; ++i) e.Step();
+    if (inkway::Character* player = inkway::GameplayManager::CurrentPlayer()) check.StartInSight(*player);
+    else check.Fail("the level scene spawned no player character");
+
+    // The reference stroke, played as a scripted run plays it.
+    if (!check.OneStartOneFinish()) return result;
+    Json stroke;
+    try {
+        stroke = ParseJson(e.assets.ReadText(solution));
+    } catch (const std::exception& ex) {
+        out.push_back(solution + ": no reference stroke: " + ex.what());
+        return result;
+    }
+    if (!stroke.is_object() || !stroke.contains("stroke")) {
+        out.push_back(solution + ": a reference stroke is {\"stroke\": [points], \"step\": units}");
+        return result;
+    }
+    Script play;
+    // The same frames before the stroke as the demo gives it: the guards stand where
+    // the stroke was written against.
+    play.steps = Json::array({Json{{"frames", kLeadFrames - kSettleFrames}}, stroke});
+    try {
+        ScriptRunner runner(e, play);
+        if (!runner.Run()) {
+            out.push_back(solution + ": the reference stroke did not play: " + runner.error());
+            return result;
+        }
+        int limit = int(kPlaySeconds / e.def().fixedFrameStep);
+        for (int i = 0; i < limit && !inkway::Condition(e, "over").value_or(false); ++i) e.Step();
+        Json d = inkway::DumpState(e);
+        std::string state = d["character"].is_object() ? d["character"]["playerState"].get<std::string>() : "?";
+        char t[32];
+        std::snprintf(t, sizeof t, "%.1f", d["time"].get<double>());
+        if (!inkway::Condition(e, "over").value_or(false))
+            out.push_back(solution + ": the reference stroke does not win: the level has not ended after " + t +
+                          " s (the character is " + state +
+                          "; a stroke is taken only from the start area to the finish place)");
+        else if (state != "Win")
+            out.push_back(solution + ": the reference stroke does not win: the character ends in " + state +
+                          " after " + t + " s");
+    } catch (const std::exception& ex) {
+        out.push_back(solution + ": the reference stroke did not play: " + ex.what());
+    }
+    return result;
+}
+
+}  // namespace ink::app

@@ -1,0 +1,164 @@
+// The level checker: small maps with one fault each must be refused with a message
+// naming the map and the object or field; the sound map passes.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "app/level_check.h"
+#include "engine/core/json.h"
+#include "support/overlay_assets.h"
+
+using namespace ink;
+
+namespace {
+
+struct FixtureAssets {
+    test::OverlayAssets files;
+    app::LevelCheck Check(const Json& map, const Json& solution) {
+        files.Write("maps/fixture.json", map.dump(1));
+        if (!solution.is_null()) files.Write("maps/fixture.solution.json", solution.dump());
+        app::Options o;
+        o.assets = files.root();
+        return app::CheckLevel(o, "maps/fixture.json");
+    }
+};
+
+using test::MapChild;
+using test::SoundMap;
+using test::StraightStroke;
+
+Json& Children(Json& map) { return map["object"]["children"]; }
+
+void Add(Json& map, Json child) { Children(map).push_back(std::move(child)); }
+
+Json WithId(Json child, const std::string& component, const std::string& field, int id) {
+    child["components"] = {{{"type", component}, {field, id}}};
+    return child;
+}
+
+struct Case {
+    const char* name;
+    std::function<void(Json& map, Json& solution)> edit;
+    const char* expected;  // a failure must contain this; empty: the map passes
+};
+
+const Case kCases[] = {
+    {"sound map", [](Json&, Json&) {}, ""},
+    {"two starts",
+     [](Json& m, Json&) { Add(m, MapChild("StartPlace2", "templates/start_place.json", {3, 0, -7})); },
+     "maps/fixture.json: object \"Fixture/StartPlace2\": a second start area (tagged \"StartPlace\"; the first is "
+     "\"Fixture/StartPlace\")"},
+    {"no finish",
+     [](Json& m, Json&) {
+         auto& c = Children(m);
+         for (size_t i = 0; i < c.size(); ++i)
+             if (c[i]["name"] == "FinishPlace") c.erase(c.begin() + std::ptrdiff_t(i));
+     },
+     "maps/fixture.json: no finish place (no object is tagged \"FinishPlace\")"},
+    {"switch without a wall",
+     [](Json& m, Json&) {
+         Add(m, WithId(MapChild("Switch", "templates/laser_switch.json", {-3.5, 0, 0}), "LaserWallTrigger", "triggerID", 5));
+     },
+     "maps/fixture.json: object \"Fixture/Switch\": LaserWallTrigger.triggerID 5 opens nothing: no LaserWall has "
+     "laserWallID 5"},
+    {"laser wall without a switch",
+     [](Json& m, Json&) {
+         Add(m, WithId(MapChild("Switch", "templates/laser_switch.json", {-3.5, 0, 0}), "LaserWallTrigger", "triggerID", 2));
+         Add(m, WithId(MapChild("Beams", "templates/laser_wall.json", {-3, 0, 4}), "LaserWall", "laserWallID", 3));
+     },
+     "maps/fixture.json: object \"Fixture/Beams\": LaserWall.laserWallID 3 never opens: no LaserWallTrigger has "
+     "triggerID 3"},
+    {"barrier wall without a door",
+     [](Json& m, Json&) {
+         Add(m, {{"name", "Pad"}, {"position", {-3, 0, 0}}, {"components", {{{"type", "OpenBarrierWall"}, {"triggerID", 4}}}}});
+     },
+     "maps/fixture.json: object \"Fixture/Pad\": OpenBarrierWall.triggerID 4 opens nothing: no ClosedDoor has "
+     "closedDoorID 4"},
+    {"door without a barrier wall",
+     [](Json& m, Json&) {
+         Add(m, {{"name", "Door"}, {"position", {-3, 0, 0}}, {"components", {{{"type", "ClosedDoor"}, {"closedDoorID", 6}}}}});
+     },
+     "maps/fixture.json: object \"Fixture/Door\": ClosedDoor.closedDoorID 6 never opens: no OpenBarrierWall has "
+     "triggerID 6"},
+    {"checkpoint without a trigger",
+     [](Json& m, Json&) {
+         Add(m, {{"name", "Flag"}, {"position", {-3, 0, 0}}, {"components", {{{"type", "CheckPoint"}, {"chkPointID", 2}}}}});
+     },
+     "maps/fixture.json: object \"Fixture/Flag\": CheckPoint.chkPointID 2 never opens: no CheckPointTrigger has "
+     "triggerID 2"},
+    {"toilet button without a toilet",
+     [](Json& m, Json&) {
+         // A bare finish place: the area without the booth and its toilet.
+         for (auto& c : Children(m))
+             if (c["name"] == "FinishPlace")
+                 c = {{"name", "FinishPlace"}, {"tag", "FinishPlace"}, {"position", {0, 0, 7.2}},
+                      {"components", {{{"type", "BoxCollider"}, {"isTrigger", true}, {"size", {2.5, 1.2, 2.5}}}}}};
+         Add(m, MapChild("Button", "templates/toilet_button.json", {-3, 0, 0}));
+     },
+     "maps/fixture.json: object \"Fixture/Button\": ToiletButton opens nothing: the map has no Toilet"},
+    {"paired gates pass",
+     [](Json& m, Json&) {
+         Add(m, MapChild("Gate", "templates/dumbbell_gate.json", {-3, 0, 4}));
+         Add(m, MapChild("Check", "templates/checkpoint.json", {3, 0, 0}));
+         Add(m, WithId(MapChild("Switch", "templates/laser_switch.json", {3.5, 0, 3}), "LaserWallTrigger", "triggerID", 1));
+         Add(m, MapChild("Beams", "templates/laser_wall.json", {-3, 0, -2}));
+     },
+     ""},
+    {"coin off the floor", [](Json& m, Json&) { Add(m, MapChild("Coin", "templates/gold_coin.json", {8, 0, 0})); },
+     "maps/fixture.json: object \"Fixture/Coin\": stands outside the floor (at x 8, z -20)"},
+    {"start in a cone",
+     [](Json& m, Json&) {
+         Json guard = MapChild("Guard", "templates/guard_melee.json", {0, 0, -4});
+         guard["rotation"] = {0, 180, 0};
+         Add(m, guard);
+     },
+     "maps/fixture.json: object \"Fixture/Guard\": the character starts inside this EnemyVision cone"},
+    {"reference stroke into a laser wall",
+     [](Json& m, Json&) {
+         Add(m, WithId(MapChild("Fence", "templates/laser_wall.json", {0, 0, 0}), "LaserWall", "laserWallID", 0));
+     },
+     "maps/fixture.solution.json: the reference stroke does not win: the character ends in Lose"},
+    {"reference stroke not taken", [](Json&, Json& s) { s["stroke"] = {"start", {3, -20}}; },
+     "maps/fixture.solution.json: the reference stroke does not win: the level has not ended after"},
+    {"missing reference stroke", [](Json&, Json& s) { s = nullptr; },
+     "maps/fixture.solution.json: no reference stroke"},
+};
+
+class LevelCheckCases : public ::testing::TestWithParam<Case> {};
+
+TEST_P(LevelCheckCases, RefusesTheFaultByName) {
+    const Case& c = GetParam();
+    Json map = SoundMap(), solution = StraightStroke();
+    c.edit(map, solution);
+    FixtureAssets assets;
+    app::LevelCheck r = assets.Check(map, solution);
+    std::string all;
+    for (auto& f : r.failures) all += f + "\n";
+    if (std::string(c.expected).empty()) {
+        EXPECT_TRUE(r.failures.empty()) << all;
+        return;
+    }
+    bool found = false;
+    for (auto& f : r.failures) found = found || f.find(c.expected) != std::string::npos;
+    EXPECT_TRUE(found) << "expected: " << c.expected << "\ngot:\n" << all;
+}
+
+INSTANTIATE_TEST_SUITE_P(Maps, LevelCheckCases, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& i) {
+                             std::string n = i.param.name;
+                             for (char& ch : n)
+                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                             return n;
+                         });
+
+// A bad field names the field, so the designer knows what to mend.
+TEST(LevelCheck, ALoadErrorNamesTheField) {
+    Json map = SoundMap();
+    map["object"]["components"][0]["timeLimit"] = "soon";
+    FixtureAssets assets;
+    app::LevelCheck r = assets.Check(map, StraightStroke());
+    ASSERT_EQ(r.failures.size(), 1u);
+    EXPECT_NE(r.failures[0].find("timeLimit"), std::string::npos) << r.failures[0];
+}
+
+}  // namespace

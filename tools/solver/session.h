@@ -1,0 +1,60 @@
+// One headless game on one map, started the way a scripted run starts it, and the
+// scripted run that judges a stroke.
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/json.h"
+#include "engine/core/math.h"
+
+namespace ink {
+class Engine;
+}
+
+namespace solver {
+
+struct Setup {
+    std::string assets;  // the assets folder ("" = the engine's default)
+    unsigned seed = 12345;
+};
+
+struct MapRef {
+    std::string path;  // under the assets folder, e.g. "maps/map4.json"
+    int index = 0;     // place in the configuration's levels (appended when not listed)
+};
+
+// The level scene on `map`, after its first frame, in a fresh data folder that is
+// removed with the session.
+class Session {
+public:
+    Session(const Setup& setup, const MapRef& map);
+    ~Session();
+    ink::Engine& engine() { return *engine_; }
+
+private:
+    std::string dataDir_;
+    std::unique_ptr<ink::Engine> engine_;
+};
+
+// How many frames the finger is held for the stroke: every stroke the solver draws is
+// padded to this many, so the level's clock is the same for every candidate.
+int HoldFrames(float speed, float timeLimit, float step);
+
+// The scripted steps that play a stroke: a short settle, the stroke held for exactly
+// `hold` frames (padded at the finish), and a wait for the end.
+ink::Json StrokeSteps(const std::vector<ink::Vec3>& waypoints, float step, int hold);
+
+struct Verdict {
+    bool ran = false;        // every step ran
+    bool won = false;
+    std::string state;       // the character's end state
+    std::string why;         // for a loss: the last lines of the log
+    ink::Vec3 where;         // where the character ended
+    double walked = 0;       // seconds from the release to the end
+};
+
+// Plays the stroke through a real scripted run and reads the state dump.
+Verdict Verify(const Setup& setup, const MapRef& map, const std::vector<ink::Vec3>& waypoints, float step, int hold);
+
+}  // namespace solver
