@@ -39,7 +39,9 @@ add_executable(inkway ${ENGINE_SOURCES} ${GAME_SOURCES} ${APP_SOURCES})
 target_include_directories(inkway PRIVATE ${CMAKE_SOURCE_DIR} ${WEB_INCLUDE} ${DEPS}/include
   ${DEPS}/include/SDL2 ${DEPS}/include/bullet ${DEPS}/include/imgui ${DEPS}/include/recastnavigation)
 target_compile_definitions(inkway PRIVATE INKWAY_DEFAULT_ASSETS="/assets")
-target_compile_options(inkway PRIVATE -fexceptions)
+# Clang 14 warns on every routine that its <experimental/coroutine> will go away, and
+# knows no GCC-only warning names; both are noise here.
+target_compile_options(inkway PRIVATE -fexceptions -Wno-deprecated-experimental-coroutine -Wno-unknown-warning-option)
 target_precompile_headers(inkway PRIVATE <nlohmann/json.hpp> <vector> <string> <memory> <functional>)
 target_link_libraries(inkway PRIVATE
   ${DEPS}/lib/libSDL2_mixer.a ${DEPS}/lib/libvorbisfile.a ${DEPS}/lib/libvorbis.a ${DEPS}/lib/libogg.a
