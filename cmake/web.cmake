@@ -35,6 +35,20 @@ else()
   list(FILTER GAME_SOURCES EXCLUDE REGEX "/game/movement/path_mover_nav\\.cpp$")
 endif()
 
+# The fonts the interface names (system files, fonts-dejavu-core) go into the package at
+# the same paths.
+file(READ ${CMAKE_SOURCE_DIR}/assets/ui/fonts.json FONTS_JSON)
+set(WEB_FONTS)
+string(JSON FONT_COUNT LENGTH "${FONTS_JSON}")
+math(EXPR FONT_LAST "${FONT_COUNT} - 1")
+foreach(i RANGE ${FONT_LAST})
+  string(JSON key MEMBER "${FONTS_JSON}" ${i})
+  string(JSON font GET "${FONTS_JSON}" ${key})
+  if(IS_ABSOLUTE ${font})
+    list(APPEND WEB_FONTS "SHELL:--preload-file ${font}@${font}")
+  endif()
+endforeach()
+
 add_executable(inkway ${ENGINE_SOURCES} ${GAME_SOURCES} ${APP_SOURCES})
 target_include_directories(inkway PRIVATE ${CMAKE_SOURCE_DIR} ${WEB_INCLUDE} ${DEPS}/include
   ${DEPS}/include/SDL2 ${DEPS}/include/bullet ${DEPS}/include/imgui ${DEPS}/include/recastnavigation)
@@ -54,7 +68,11 @@ target_link_options(inkway PRIVATE
   -sFORCE_FILESYSTEM=1 -lidbfs.js
   -sENVIRONMENT=web
   "-sEXPORTED_RUNTIME_METHODS=['FS','UTF8ToString']"
-  --preload-file ${CMAKE_SOURCE_DIR}/assets@/assets)
+  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets" ${WEB_FONTS})
+# SDL's browser audio calls these library helpers without asking for them. Set as a raw
+# flag: the names begin with "$", which target_link_options escapes for the wrong shell.
+set_property(TARGET inkway APPEND_STRING PROPERTY LINK_FLAGS
+  " -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=\\$autoResumeAudioContext,\\$dynCall")
 set_target_properties(inkway PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR} SUFFIX ".js")
 # The assets package is rebuilt when an asset changes.
 file(GLOB_RECURSE WEB_ASSETS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)

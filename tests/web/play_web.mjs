@@ -11,7 +11,8 @@ import path from "node:path";
 import zlib from "node:zlib";
 import puppeteer from "puppeteer-core";
 
-const [outDir, chromium, shotsArg] = process.argv.slice(2);
+const [outArg, chromium, shotsArg] = process.argv.slice(2);
+const outDir = path.resolve(outArg);
 const shots = shotsArg || path.join(outDir, "shots");
 fs.mkdirSync(shots, { recursive: true });
 
@@ -53,6 +54,17 @@ const browser = await puppeteer.launch({
 });
 const TIMEOUT = 240000;
 
+// Polls a condition in the page; the game's frames keep the page busy, so each look is a
+// short evaluate of its own.
+async function waitFor(page, fn, timeout, every = 100) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    if (await page.evaluate(fn)) return;
+    if (Date.now() > end) throw new Error("timed out waiting for " + fn.toString());
+    await new Promise((ok) => setTimeout(ok, every));
+  }
+}
+
 async function openPage(query, size = { width: 405, height: 720 }) {
   const page = await browser.newPage();
   await page.setViewport({ ...size, deviceScaleFactor: 1 });
@@ -66,14 +78,23 @@ async function openPage(query, size = { width: 405, height: 720 }) {
 // Plays a script in a fresh page and answers the state dump.
 async function playScript(script, shot) {
   const { page, errors } = await openPage("script=" + encodeURIComponent(JSON.stringify(script)));
-  await page.waitForFunction(() => ["done", "failed"].includes(window.inkway.state), { timeout: TIMEOUT, polling: 250 });
+  await waitFor(page, () => ["done", "failed"].includes(window.inkway.state), TIMEOUT, 250);
   const page_ = await page.evaluate(() => ({ state: window.inkway.state, dump: window.inkway.dump, error: window.inkway.error }));
   // The record is written to IndexedDB after each change; wait for the last copy.
-  await page.waitForFunction(() => {
+  await waitFor(page, () => {
     const s = window.Module.inkwayStorage;
     return !s || (!s.busy && s.stored === s.writes);
-  }, { timeout: 20000, polling: 100 });
-  if (shot) await page.screenshot({ path: path.join(shots, shot) });
+  }, 20000);
+  // The run's last frame as the game itself wrote it (--screenshot, in the page's files).
+  if (shot && page_.state === "done") {
+    const png = await page.evaluate(() => {
+      const bytes = FS.readFile("/tmp/end.png");
+      let text = "";
+      for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+      return btoa(text);
+    });
+    fs.writeFileSync(path.join(shots, shot), Buffer.from(png, "base64"));
+  }
   await page.close();
   return { ...page_, errors };
 }
@@ -83,8 +104,7 @@ try {
   // main screen, then a look at it.
   {
     const { page, errors } = await openPage("");
-    await page.waitForFunction(() => window.inkway.state === "running" || window.inkway.state === "failed",
-                               { timeout: TIMEOUT, polling: 50 });
+    await waitFor(page, () => window.inkway.state === "running" || window.inkway.state === "failed", TIMEOUT, 50);
     const info = await page.evaluate(() => ({ state: window.inkway.state, error: window.inkway.error,
                                               first: window.inkway.firstFrameMs, scenes: window.Module.inkwayScenes }));
     check(info.state === "running", "the page starts the game: " + (info.error || info.state));
@@ -100,7 +120,7 @@ try {
 
   const reference = JSON.parse(fs.readFileSync(new URL("../../assets/maps/map1.solution.json", import.meta.url)));
   // The first level from a fresh start: tap to play, the reference stroke, the tap meter,
-  // the win panel, no thanks.
+  // the win panel, no thanks (the browser reports itself online, so no probe is asked).
   const won = await playScript({
     probe: base + "probe",
     steps: [{ frames: 5 }, { press: "OnClick_TapToFight" }, { wait: 1 }, reference,
@@ -122,12 +142,10 @@ try {
   // Play in progress on the second level: the stroke drawn, the character on its way.
   const level2 = JSON.parse(fs.readFileSync(new URL("../../assets/maps/map2.solution.json", import.meta.url)));
   const playing = await playScript({
-    probe: base + "probe",
     steps: [{ frames: 5 }, { press: "OnClick_TapToFight" }, { wait: 1 }, level2, { wait: 1.5 }],
   }, "play.png");
   check(playing.state === "done" && playing.dump && !playing.dump.error,
         "a run on the second level plays in the page: " + (playing.error || (playing.dump && playing.dump.error) || ""));
-  check(probes.includes("HEAD"), "the second level asked the probe with a HEAD request: " + probes.join(","));
 
   // What a player downloads, compressed as a server would send it.
   let total = 0;
