@@ -20,6 +20,8 @@ const char* UsageText() {
            "  --network MODE         auto, reachable or unreachable\n"
            "  --probe-url URL        address of the connectivity probe\n"
            "  --fps                  show the frame time and rate at the top of the screen\n"
+           "  --safe-area T,R,B,L    screen edges (pixels) covered by a notch, corners or the home\n"
+           "                         indicator, for trying layouts (default: the display's own)\n"
            "  --watch                reload the running map when its file changes (for authors)\n";
 }
 
@@ -76,6 +78,25 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
             if (!ok || w <= 0 || h <= 0) { error = "--size takes WIDTHxHEIGHT, e.g. 540x960"; return false; }
             o.width = w;
             o.height = h;
+        } else if (a == "--safe-area") {
+            if (!value(v)) return false;
+            float in[4];
+            size_t at = 0;
+            bool ok = true;
+            for (int k = 0; k < 4 && ok; ++k) {
+                size_t comma = k < 3 ? v.find(',', at) : v.size();
+                if (comma == std::string::npos) { ok = false; break; }
+                int n = 0;
+                ok = ParseNumber(v.substr(at, comma - at), n) && n >= 0 && n <= 10000;
+                in[k] = float(n);
+                at = comma + 1;
+            }
+            if (!ok || at != v.size() + 1) { error = "--safe-area takes TOP,RIGHT,BOTTOM,LEFT in pixels, e.g. 88,0,68,0"; return false; }
+            o.safeAreaSet = true;
+            o.safeTop = in[0];
+            o.safeRight = in[1];
+            o.safeBottom = in[2];
+            o.safeLeft = in[3];
         } else {
             error = "unknown option " + a;
             return false;

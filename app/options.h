@@ -19,6 +19,8 @@ struct Options {
     std::string network = "auto";
     std::string probeUrl;
     bool fps = false;           // show the frame-time line
+    bool safeAreaSet = false;   // --safe-area: insets in pixels, top, right, bottom, left
+    float safeTop = 0, safeRight = 0, safeBottom = 0, safeLeft = 0;
     bool watch = false;         // reload the running map when its file changes
     bool help = false;
 };

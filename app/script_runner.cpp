@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -17,7 +18,14 @@ namespace ink::app {
 
 namespace {
 
-const std::set<std::string> kStepKinds = {"wait", "frames", "press", "stroke", "tap", "taps", "until", "screenshot"};
+const std::set<std::string> kStepKinds = {"wait", "frames", "press", "stroke", "tap", "taps", "until", "screenshot", "app"};
+// What an "app" step delivers: the events the window reports for the same thing.
+const std::map<std::string, std::vector<AppEvent>> kAppSteps = {
+    {"background", {AppEvent::FocusLost, AppEvent::WillEnterBackground}},
+    {"foreground", {AppEvent::DidEnterForeground, AppEvent::FocusGained}},
+    {"focusLost", {AppEvent::FocusLost}},
+    {"focusGained", {AppEvent::FocusGained}},
+};
 
 // Bounds of the numbers a step may carry. Past them a run would do nothing useful
 // (1e10 frames) or nothing defined (a step of 1e-30 world units per frame).
@@ -76,6 +84,12 @@ double CheckStep(const Json& st, size_t i) {
         double n = Number(v, where, 0, kMaxTaps, true);
         double every = st.contains("every") ? Number(st["every"], where + " every", 2, kMaxEvery, true) : 2;
         return n * every;
+    }
+    if (kind == "app") {
+        if (!v.is_string() || !kAppSteps.count(v.get<std::string>()))
+            throw std::runtime_error(where + ": expected \"background\", \"foreground\", \"focusLost\" or \"focusGained\", got " +
+                                     Excerpt(v));
+        return 0;
     }
     if (kind == "press" || kind == "screenshot") {
         if (!v.is_string())
@@ -255,6 +269,10 @@ bool ScriptRunner::RunStep(const Json& st, size_t index) {
         return true;
     }
     if (st.contains("press")) return Press(st["press"].get<std::string>());
+    if (st.contains("app")) {
+        for (AppEvent ev : kAppSteps.at(st["app"].get<std::string>())) e_.OnAppEvent(ev);
+        return true;
+    }
     if (st.contains("screenshot")) {
         std::string path = st["screenshot"].get<std::string>();
         if (!shoot) {

@@ -1,7 +1,9 @@
 #include "app/startup.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <system_error>
 
 #include "app/script_runner.h"
 #include "engine/ui/text.h"
@@ -41,6 +43,10 @@ void SetUpEngine(Engine& e, const Options& o) {
     EnablePhysics(e);
     EnableAudio(e, o.headless);
     e.screenSize = {float(o.width), float(o.height)};
+    if (o.safeAreaSet) {
+        e.safeArea = {o.safeTop, o.safeRight, o.safeBottom, o.safeLeft};
+        e.safeAreaFixed = true;
+    }
     // The window backend adds its renderer when the window opens.
     if (o.headless) EnableHeadlessRendering(e, o.width, o.height);
     EnableUi(e);
@@ -94,8 +100,25 @@ int RunGame(const Options& o) {
     return rc;
 }
 
+namespace {
+
+// A fresh folder of the run's own under the system's temporary folder: demos running side
+// by side (the test suite and a player's `make play`) never share or wipe each other's saves.
+std::string PrivateTempFolder(const std::string& prefix) {
+    std::string path = (std::filesystem::temp_directory_path() / (prefix + "XXXXXX")).string();
+    return mkdtemp(path.data()) ? path : std::string();
+}
+
+}  // namespace
+
 int RunDemo(const Options& o) {
     // Every shipped map, in play order, with the reference stroke written beside it.
+    const std::string saves = PrivateTempFolder("inkway-demo-");
+    if (saves.empty()) {
+        std::fprintf(stderr, "demo: cannot make a folder for its saves under %s\n",
+                     std::filesystem::temp_directory_path().c_str());
+        return 1;
+    }
     Engine probe(MakeEngineDef(o));
     probe.log.SetEcho(false);
     Json am;
@@ -129,8 +152,7 @@ int RunDemo(const Options& o) {
         Options run = o;
         run.headless = true;
         run.network = "reachable";  // the demo never waits on a probe
-        run.dataDir = (std::filesystem::temp_directory_path() / ("inkway-demo-" + std::to_string(i))).string();
-        std::filesystem::remove_all(run.dataDir);
+        run.dataDir = saves + "/map" + std::to_string(i + 1);
         Engine e(MakeEngineDef(run));
         e.log.SetEcho(false);
         try {
@@ -175,8 +197,9 @@ int RunDemo(const Options& o) {
             ++failures;
         }
         e.NotifyQuit();
-        std::filesystem::remove_all(run.dataDir);
     }
+    std::error_code ec;
+    std::filesystem::remove_all(saves, ec);
     std::printf("demo: %zu maps, %d not won\n", levels.size(), failures);
     return failures == 0 ? 0 : 1;
 }

@@ -46,6 +46,14 @@ int RunWindowLoop(Engine& engine, const WindowLoopOptions& o) {
         auto now = Clock::now();
         float dt = std::chrono::duration<float>(now - last).count();
         last = now;
+        if (engine.paused() && !shooting) {
+            // Nothing moves while paused: draw the still picture and sleep until the
+            // next event instead of spinning.
+            engine.Step(0);
+            SDL_WaitEventTimeout(nullptr, 100);
+            last = Clock::now();
+            continue;
+        }
         // A screenshot run steps by the fixed frame step, so it shows the same scene
         // state on every machine; a live run follows the clock.
         if (shooting) dt = -1;

@@ -151,6 +151,13 @@ ink::Json DumpState(ink::Engine& e) {
         int goldLeft = 0;
         for (Gold* g : m->object().GetComponentsInChildren<Gold>()) goldLeft += g->object().activeInHierarchy();
         map["goldLeft"] = goldLeft;
+        // The stroke as the path creator holds it now.
+        if (PathCreator* pc = m->pathCreator()) {
+            ink::Json pts = ink::Json::array();
+            for (auto& p : pc->points) pts.push_back(Vec(p));
+            map["stroke"] = {{"points", pts}, {"stroking", pc->stroking()}, {"accepted", pc->isGameStarted()},
+                             {"canCall", pc->canCall}};
+        }
         // The drawing hand: "none" on maps without one, then "hidden", "shown" or "gone".
         if (HideTutor* t = m->object().GetComponentInChildren<HideTutor>(true)) {
             ink::Object* h = t->hand.get();
@@ -189,6 +196,16 @@ ink::Json DumpState(ink::Engine& e) {
         if (!t->text.empty()) texts.push_back(t->text);
     d["texts"] = texts;
     d["audio"] = AudioPlayed(e);
+    // The app's lifecycle: paused now (away or unfocused), how often it went away, and
+    // whether its sounds are held.
+    auto* audio = e.GetSystem<ink::Audio>();
+    d["app"] = {{"paused", e.paused()}, {"pauses", e.pauseCount()}, {"audioPaused", audio && audio->paused()}};
+    // Every vibration asked of the device, with its pattern.
+    ink::Json haptics = ink::Json::array();
+    if (audio)
+        for (const auto& v : audio->vibrations())
+            haptics.push_back({{"pattern", v.pattern}, {"ms", v.ms}, {"strength", v.strength}, {"time", v.time}});
+    d["haptics"] = haptics;
     // The guards (pulled into a fight: Alive false; struck: body collider off), every
     // vision cone (shown, in its alert look, how many targets it reacted to), the
     // balloons still up and the red alarm overlay.

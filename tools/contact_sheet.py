@@ -11,11 +11,10 @@ import os
 import subprocess
 import sys
 import tempfile
-import threading
-from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
+from play import probe_server  # noqa: E402
 from png import read_png, write_png  # noqa: E402
 
 # 3x5 digits for the tile labels, one string of rows per digit.
@@ -24,23 +23,6 @@ DIGITS = {
     "4": "101101111001001", "5": "111100111001111", "6": "111100111101111", "7": "111001010010010",
     "8": "111101111101111", "9": "111101111001111",
 }
-
-
-def probe_server():
-    """A local connectivity probe that answers 200, so that the play button starts any level."""
-    class Handler(BaseHTTPRequestHandler):
-        def answer(self):
-            self.send_response(200)
-            self.send_header("Content-Length", "0")
-            self.end_headers()
-        do_HEAD = do_GET = answer
-
-        def log_message(self, *args):
-            pass
-
-    server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
-    threading.Thread(target=server.serve_forever, daemon=True).start()
-    return "http://127.0.0.1:%d/probe" % server.server_address[1]
 
 
 def render(binary, assets, index, size, probe, out):
@@ -128,7 +110,7 @@ def main():
     assets = args.assets or os.path.join(ROOT, "assets")
     levels = json.load(open(os.path.join(assets, "config", "asset_manager.json")))["levels"]
     wanted = [int(n) - 1 for n in args.only.split(",") if n.strip()] or list(range(len(levels)))
-    probe = probe_server()
+    probe, _ = probe_server(200)  # answers 200, so the play button starts any level
     shots = tempfile.mkdtemp(prefix="inkway-shots-")
     keep = args.keep
     if keep:

@@ -2,14 +2,35 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <future>
+
 #include "engine/audio/audio_clip.h"
 #include "engine/core/engine.h"
 
 namespace ink {
 
-Audio::Audio(Engine& e, bool headless) : engine_(e), headless_(headless) {}
+Audio::Audio(Engine& e, bool headless) : engine_(e), headless_(headless) {
+    if (headless_) return;
+    // Opening a device takes tens of milliseconds (more with a sound server): do it
+    // beside the start-up instead of on the first sound. The engine's log is not
+    // for other threads, so the opening writes to its own and we copy it over.
+    // SDL's own start-up (thread-local storage, timers) happens here first, so the two
+    // threads never race through it.
+    SDL_InitSubSystem(0);
+    Log* later = &engine_.log;
+    opening_ = std::async(std::launch::async, [later] {
+        Opened o;
+        Log log;
+        log.SetEcho(false);
+        log.AddSink([&o](LogLevel level, const std::string& line) { o.lines.emplace_back(level, line); });
+        o.backend = OpenSdlAudio(log, later);
+        return o;
+    });
+}
 
 Audio::~Audio() {
+    if (opening_.valid()) opening_.wait();
     backend_.reset();
     if (haptic_) {
         SDL_HapticClose(static_cast<SDL_Haptic*>(haptic_));
@@ -19,15 +40,27 @@ Audio::~Audio() {
 
 AudioBackend& Audio::Backend() {
     if (!backend_) {
-        // Opened on the first sound, so that a game that never plays one never
-        // claims the device.
-        if (!headless_) backend_ = OpenSdlAudio(engine_.log);
+        if (opening_.valid()) {
+            Opened o = opening_.get();
+            for (auto& [level, line] : o.lines) engine_.log.Write(level, line);
+            backend_ = std::move(o.backend);
+        }
         if (!backend_) backend_ = std::make_unique<NullAudioBackend>();
     }
     return *backend_;
 }
 
 const char* Audio::backendName() { return Backend().name(); }
+
+void Audio::OnPause() {
+    paused_ = true;
+    if (backend_) backend_->PauseAll();
+}
+
+void Audio::OnResume() {
+    paused_ = false;
+    if (backend_) backend_->ResumeAll();
+}
 
 int Audio::Play(AudioClip& clip, float volume, bool loop, bool oneShot) {
     double now = engine_.time.realtimeSinceStartup;
@@ -50,6 +83,7 @@ bool Audio::Playing(int voice) const {
 void* Audio::Haptic() {
     if (hapticTried_ || headless_) return haptic_;
     hapticTried_ = true;
+    Backend();  // SDL sub-systems start one at a time
     if (SDL_InitSubSystem(SDL_INIT_HAPTIC) != 0) return nullptr;
     for (int i = 0; i < SDL_NumHaptics() && !haptic_; ++i) {
         SDL_Haptic* h = SDL_HapticOpen(i);
@@ -62,11 +96,12 @@ void* Audio::Haptic() {
     return haptic_;
 }
 
-void Audio::Vibrate(int ms) {
+void Audio::Vibrate(int ms, float strength, const std::string& pattern) {
+    ms = std::max(ms, 0);
+    strength = std::clamp(strength, 0.0f, 1.0f);
     bool onDevice = false;
-    if (auto* h = static_cast<SDL_Haptic*>(Haptic()))
-        onDevice = SDL_HapticRumblePlay(h, 0.75f, Uint32(ms > 0 ? ms : 0)) == 0;
-    vibrations_.push_back({ms, engine_.time.realtimeSinceStartup, onDevice});
+    if (auto* h = static_cast<SDL_Haptic*>(Haptic())) onDevice = SDL_HapticRumblePlay(h, strength, Uint32(ms)) == 0;
+    vibrations_.push_back({ms, strength, pattern, engine_.time.realtimeSinceStartup, onDevice});
 }
 
 Audio& EnableAudio(Engine& e, bool headless) {

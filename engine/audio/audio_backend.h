@@ -28,6 +28,9 @@ public:
     virtual void Stop(int voice) = 0;
     virtual void SetVolume(int voice, float volume) = 0;
     virtual bool Playing(int voice, double now) const = 0;
+    // Holds every voice where it is (the app went away) and lets them go on.
+    virtual void PauseAll() {}
+    virtual void ResumeAll() {}
 };
 
 // Plays nothing. A voice lasts for its clip's length in engine real time (a loop
@@ -46,7 +49,8 @@ private:
     int next_ = 1;
 };
 
-// The SDL_mixer backend; null when the device cannot be opened (the reason is logged).
-std::unique_ptr<AudioBackend> OpenSdlAudio(Log& log);
+// The SDL_mixer backend; null when the device cannot be opened (the reason is logged
+// to `log`). The backend logs later trouble to `playLog` (default: `log`).
+std::unique_ptr<AudioBackend> OpenSdlAudio(Log& log, Log* playLog = nullptr);
 
 }  // namespace ink

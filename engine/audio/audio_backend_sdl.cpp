@@ -52,6 +52,9 @@ public:
         if (int ch = Channel(voice); ch >= 0) Mix_Volume(ch, MixVolume(volume));
     }
     bool Playing(int voice, double) const override { return Channel(voice) >= 0; }
+    // Music is a looping voice like any other, so pausing the channels pauses it too.
+    void PauseAll() override { Mix_Pause(-1); }
+    void ResumeAll() override { Mix_Resume(-1); }
 
 private:
     struct Voice { int channel; Mix_Chunk* chunk; };
@@ -81,7 +84,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<AudioBackend> OpenSdlAudio(Log& log) {
+std::unique_ptr<AudioBackend> OpenSdlAudio(Log& log, Log* playLog) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         log.Warn(std::string("audio: no sound device (") + SDL_GetError() + "); sounds are only recorded");
         return nullptr;
@@ -95,7 +98,7 @@ std::unique_ptr<AudioBackend> OpenSdlAudio(Log& log) {
     }
     Mix_AllocateChannels(kChannels);
     log.Info(std::string("audio: sound device open (") + SDL_GetCurrentAudioDriver() + ")");
-    return std::make_unique<SdlAudioBackend>(log);
+    return std::make_unique<SdlAudioBackend>(playLog ? *playLog : log);
 }
 
 }  // namespace ink

@@ -62,6 +62,9 @@ Engine::~Engine() {
     for (auto& o : objects_) o->MarkDead();
     for (auto* c : components_)
         if (c) c->MarkDead();
+    live_.clear();
+    all_.clear();
+    dirtyLists_.clear();
     objects_.clear();
     components_.clear();
     systems_.clear();
@@ -79,10 +82,14 @@ void Engine::RunSeconds(float s) {
 }
 
 void Engine::Step(float dt) {
+    if (paused()) {
+        PausedStep();
+        return;
+    }
     if (dt < 0) dt = def_.fixedFrameStep;
     // Headless runs advance "real" time by the frame step, so real-time waits
-    // repeat exactly; windowed runs read the wall clock.
-    time.realtimeSinceStartup = def_.headless ? time.realtimeSinceStartup + dt : WallSeconds();
+    // repeat exactly; windowed runs read the wall clock, less the time spent paused.
+    time.realtimeSinceStartup = def_.headless ? time.realtimeSinceStartup + dt : WallSeconds() - pausedWall_;
     time.unscaledDeltaTime = dt;
     time.unscaledTime += dt;
     float scaled = std::min(dt, time.maximumDeltaTime) * time.timeScale;
@@ -128,8 +135,11 @@ void Engine::Step(float dt) {
 
 void Engine::RunStarts() {
     if (pendingStart_.empty()) return;
+    // The two lists trade places, keeping their storage: components that wait to be
+    // enabled go back every frame without an allocation.
     std::vector<Component*> batch;
-    batch.swap(pendingStart_);
+    batch.swap(startBatch_);    // the spare storage, empty
+    batch.swap(pendingStart_);  // batch: this pass; pendingStart_: the spare
     ++hookDepth_;
     for (auto* c : batch) {
         if (!c->alive() || c->destroyQueued_ || c->started_) continue;
@@ -141,6 +151,8 @@ void Engine::RunStarts() {
         c->Start();
     }
     --hookDepth_;
+    batch.clear();
+    startBatch_.swap(batch);
 }
 
 void Engine::ForEachLive(void (Component::*hook)()) {
@@ -154,7 +166,126 @@ void Engine::ForEachLive(void (Component::*hook)()) {
 }
 
 void Engine::RegisterComponent(Component* c) {
+    c->order_ = nextOrder_++;
+    c->slot_ = components_.size();
     components_.push_back(c);
+    JoinLists(c, false);
+}
+
+// ---- per-type lists ----
+
+Engine::TypeList& Engine::ListOf(const TypeInfo& t, bool includeInactive) const {
+    auto& lists = includeInactive ? all_ : live_;
+    size_t id = size_t(t.id);
+    if (lists.size() <= id) {
+        size_t n = lists.size();
+        lists.resize(std::max(id + 1, size_t(ComponentTypeCount())));
+        for (size_t i = n; i < lists.size(); ++i) lists[i].live = !includeInactive;
+    }
+    return lists[id];
+}
+
+void Engine::JoinLists(Component* c, bool live) {
+    for (const TypeInfo* t = &c->typeInfo(); t; t = t->base) {
+        TypeList& l = ListOf(*t, !live);
+        l.added.push_back(c);
+        ++l.version;
+        if (!l.dirty) {
+            l.dirty = true;
+            dirtyLists_.emplace_back(live, t->id);
+        }
+    }
+}
+
+void Engine::TouchLists(Component* c, bool live) {
+    for (const TypeInfo* t = &c->typeInfo(); t; t = t->base) {
+        TypeList& l = ListOf(*t, !live);
+        ++l.version;
+        if (!l.dirty) {
+            l.dirty = true;
+            dirtyLists_.emplace_back(live, t->id);
+        }
+    }
+}
+
+void Engine::TidyTypeLists() const {
+    if (dirtyLists_.empty()) return;
+    auto byOrder = [](const Component* a, const Component* b) { return a->order_ < b->order_; };
+    for (auto [isLive, id] : dirtyLists_) {
+        TypeList* l = &(isLive ? live_ : all_)[size_t(id)];
+        const bool live = l->live;
+        // A live list's leavers are let go here, in every list of their types at once
+        // (all of them are dirty), so a later enable joins them again.
+        auto stays = [live](Component* c) {
+            // The component's own flags first: the dead are told without a look at
+            // their life token (a teardown has thousands).
+            bool in = !c->destroyQueued_ && (!live || c->live_) && c->alive();
+            if (live && !in) c->liveListed_ = false;
+            return in;
+        };
+        std::erase_if(l->items, [&](Component* c) { return !stays(c); });
+        if (!l->added.empty()) {
+            std::erase_if(l->added, [&](Component* c) { return !stays(c); });
+            std::sort(l->added.begin(), l->added.end(), byOrder);
+            if (l->items.empty() || l->added.empty() || byOrder(l->items.back(), l->added.front())) {
+                l->items.insert(l->items.end(), l->added.begin(), l->added.end());
+            } else {
+                merged_.clear();
+                merged_.reserve(l->items.size() + l->added.size());
+                std::merge(l->items.begin(), l->items.end(), l->added.begin(), l->added.end(),
+                           std::back_inserter(merged_), byOrder);
+                l->items.swap(merged_);
+            }
+            l->added.clear();
+        }
+        l->dirty = false;
+    }
+    dirtyLists_.clear();
+}
+
+const std::vector<Component*>& Engine::OfType(const TypeInfo& t, bool includeInactive) const {
+    TidyTypeLists();
+    return ListOf(t, includeInactive).items;
+}
+
+void Engine::Bury(Component* c) {
+    if (!c->alive()) return;
+    c->destroyQueued_ = true;
+    c->MarkDead();
+    TouchLists(c, false);
+    // Listed but no longer live: its disable has touched the live lists already.
+    if (c->liveListed_ && c->live_) TouchLists(c, true);
+    if (c->slot_ < components_.size() && components_[c->slot_] == c) components_[c->slot_] = nullptr;
+    componentsDirty_ = true;
+}
+
+void Engine::CompactComponents() {
+    if (hookDepth_ > 0) return;  // a hook pass walks the list by index
+    size_t n = 0;
+    for (Component* c : components_)
+        if (c) {
+            c->slot_ = n;
+            components_[n++] = c;
+        }
+    components_.resize(n);
+}
+
+// Frees what has died. The type lists let go of the dead first: they are never left
+// holding a freed component.
+void Engine::FreeDead() {
+    if (tearing_ > 0) {
+        componentsDirty_ = true;  // freed once the teardown is over
+        return;
+    }
+    TidyTypeLists();
+    std::erase_if(pendingStart_, [](Component* c) { return !c->alive(); });
+    std::erase_if(componentDestroyQueue_, [](Component* c) { return !c->alive(); });
+    for (Object* o : shedding_)  // objects that lost a component of their own
+        if (o->alive()) std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) { return !c->alive(); });
+    shedding_.clear();
+    std::erase_if(objects_, [](const std::unique_ptr<Object>& o) { return !o->alive(); });
+    CompactComponents();
+    componentsDirty_ = false;
 }
 
 void Engine::RunAwake(Component* c) {
@@ -168,6 +299,12 @@ void Engine::RunAwake(Component* c) {
 void Engine::RunEnable(Component* c) {
     if (c->live_ || c->destroyQueued_ || !c->enabled_) return;
     c->live_ = true;
+    if (!c->liveListed_) {
+        c->liveListed_ = true;
+        JoinLists(c, true);
+    } else {
+        TouchLists(c, true);
+    }
     if (!c->started_) pendingStart_.push_back(c);
     ++hookDepth_;
     c->OnEnable();
@@ -177,6 +314,7 @@ void Engine::RunEnable(Component* c) {
 void Engine::RunDisable(Component* c) {
     if (!c->live_) return;
     c->live_ = false;
+    TouchLists(c, true);
     ++hookDepth_;
     c->OnDisable();
     --hookDepth_;
@@ -204,18 +342,12 @@ void Engine::Destroy(Component* c) {
 void Engine::DestroyImmediate(Object* obj) {
     if (!obj || !obj->alive()) return;
     DestroyNow(obj);
-    std::erase_if(pendingStart_, [](Component* c) { return !c->alive(); });
-    std::erase_if(objects_, [](const std::unique_ptr<Object>& o) { return !o->alive(); });
-    componentsDirty_ = true;
+    FreeDead();
 }
 
 void Engine::Discard(Object* obj) {
     if (!obj || !obj->alive()) return;
-    for (auto& c : obj->components_) {
-        c->MarkDead();
-        auto it = std::find(components_.begin(), components_.end(), c.get());
-        if (it != components_.end()) *it = nullptr;
-    }
+    for (auto& c : obj->components_) Bury(c.get());
     obj->building_ = true;
     if (obj->transform().parent() && obj->transform().parent()->object().alive()) obj->transform().SetParent(nullptr, false);
     obj->MarkDead();
@@ -223,11 +355,7 @@ void Engine::Discard(Object* obj) {
     componentsDirty_ = true;
 }
 
-void Engine::PurgeDead() {
-    std::erase_if(pendingStart_, [](Component* c) { return !c->alive(); });
-    std::erase_if(objects_, [](const std::unique_ptr<Object>& o) { return !o->alive(); });
-    if (hookDepth_ == 0) std::erase(components_, nullptr);
-}
+void Engine::PurgeDead() { FreeDead(); }
 
 void Engine::DontDestroyOnLoad(Object* obj) {
     if (!obj) return;
@@ -236,27 +364,54 @@ void Engine::DontDestroyOnLoad(Object* obj) {
     t->object().scene_ = -1;
 }
 
-void Engine::DestroyNow(Object* obj) {
-    // Children first, then the object itself.
-    for (auto* c : std::vector<Transform*>(obj->transform().children())) DestroyNow(&c->object());
-    for (auto& c : obj->components_) RunDisable(c.get());
-    scheduler.StopAllOfObject(obj);
-    for (auto& c : obj->components_) {
-        scheduler.CancelInvoke(c.get());
-        if (c->awoken_) c->OnDestroy();
+void Engine::DestroyNow(Object* root) {
+    // The whole tree in one pass, children before parents and siblings in order, so a
+    // parent's hooks find its children gone. Only the root leaves a parent that stays;
+    // the dead inside the tree let go of each other without a detach each.
+    std::vector<Object*> order;
+    std::vector<Object*> stack{root};
+    while (!stack.empty()) {  // parents before children, then reversed
+        Object* o = stack.back();
+        stack.pop_back();
+        order.push_back(o);
+        for (auto* c : o->transform().children_) stack.push_back(&c->object());
     }
-    if (obj->transform().parent()) {
-        bool keep = obj->activeSelf_;
-        obj->building_ = true;  // no hooks for the detach
-        obj->transform().SetParent(nullptr, false);
-        obj->activeSelf_ = keep;
+    std::reverse(order.begin(), order.end());
+    ++tearing_;  // nothing is freed mid-teardown: `order` stays readable
+    for (Object* o : order)
+        if (o->alive() && (o == root || o->transform().IsChildOf(&root->transform()))) Tear(o, root);
+    --tearing_;
+}
+
+void Engine::Tear(Object* o, Object* root) {
+    Transform& t = o->transform();
+    // Its children are gone before its own hooks run, as if each had left on its own.
+    // Any still alive were given to the tree by hooks during the teardown: they go too.
+    auto dropChildren = [&] {
+        std::vector<Object*> late;
+        for (auto* c : t.children_)
+            if (c->object().alive()) late.push_back(&c->object());
+        for (Object* l : late) DestroyNow(l);
+        for (auto* c : t.children_) c->parent_ = nullptr;
+        t.children_.clear();
+    };
+    dropChildren();
+    for (size_t i = 0; i < o->components_.size(); ++i) RunDisable(o->components_[i].get());
+    scheduler.StopAllOfObject(o);
+    // Scheduled calls of the dead never run (they hold their owner weakly) and are
+    // dropped by the next pass over them.
+    for (size_t i = 0; i < o->components_.size(); ++i) {
+        Component* c = o->components_[i].get();
+        if (c->awoken_ && c->alive()) c->OnDestroy();
     }
-    for (auto& c : obj->components_) {
-        c->MarkDead();
-        auto it = std::find(components_.begin(), components_.end(), c.get());
-        if (it != components_.end()) *it = nullptr;
+    dropChildren();
+    if (o == root && t.parent_) {
+        std::erase(t.parent_->children_, &t);
+        t.parent_ = nullptr;
     }
-    obj->MarkDead();
+    for (size_t i = 0; i < o->components_.size(); ++i) Bury(o->components_[i].get());
+    o->destroyQueued_ = true;
+    o->MarkDead();
 }
 
 void Engine::ProcessDestroyed() {
@@ -268,14 +423,12 @@ void Engine::ProcessDestroyed() {
             if (!c->alive() || c->destroyQueued_) continue;
             RunDisable(c);
             c->destroyQueued_ = true;
+            TouchLists(c, false);
             scheduler.CancelInvoke(c);
             scheduler.StopAll(c);
             if (c->awoken_) c->OnDestroy();
-            c->MarkDead();
-            auto it = std::find(components_.begin(), components_.end(), c);
-            if (it != components_.end()) *it = nullptr;
-            auto& owned = c->object_->components_;
-            std::erase_if(owned, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+            Bury(c);
+            shedding_.push_back(c->object_);
         }
     }
     while (!destroyQueue_.empty()) {
@@ -284,12 +437,7 @@ void Engine::ProcessDestroyed() {
         for (auto* o : batch)
             if (o->alive()) DestroyNow(o);
     }
-    if (any || componentsDirty_) {
-        std::erase_if(pendingStart_, [](Component* c) { return !c->alive(); });
-        std::erase_if(objects_, [](const std::unique_ptr<Object>& o) { return !o->alive(); });
-        std::erase(components_, nullptr);
-        componentsDirty_ = false;
-    }
+    if (any || componentsDirty_) FreeDead();
 }
 
 Object* Engine::Instantiate(const Template& t, Transform* parent) {
@@ -358,8 +506,57 @@ uint32_t Engine::LayerMask(std::initializer_list<const char*> names) const {
 void Engine::NotifyQuit() {
     for (auto& f : onQuit) f();
 }
-void Engine::NotifyBackground() {
+
+namespace {
+constexpr unsigned kAwayBackground = 1, kAwayFocus = 2, kAwayMinimized = 4;
+}
+
+void Engine::OnAppEvent(AppEvent ev) {
+    unsigned before = pauseReasons_;
+    switch (ev) {
+        case AppEvent::WillEnterBackground: pauseReasons_ |= kAwayBackground; break;
+        case AppEvent::FocusLost: pauseReasons_ |= kAwayFocus; break;
+        case AppEvent::Minimized: pauseReasons_ |= kAwayMinimized; break;
+        // A phone back in front may send its focus event late or not at all.
+        case AppEvent::DidEnterForeground: pauseReasons_ = 0; break;
+        case AppEvent::FocusGained: pauseReasons_ &= ~kAwayFocus; break;
+        case AppEvent::Restored: pauseReasons_ &= ~kAwayMinimized; break;
+    }
+    if (!before && pauseReasons_) Pause();
+    else if (before && !pauseReasons_) Resume();
+}
+
+void Engine::Pause() {
+    ++pauseCount_;
+    pauseStartedWall_ = WallSeconds();
+    input.Cancel();
+    for (auto* s : ordered_) s->OnPause();
+    ++hookDepth_;
+    for (size_t i = 0; i < components_.size(); ++i)
+        if (Component* c = components_[i]; c && c->live_) c->OnApplicationPause(true);
+    --hookDepth_;
     for (auto& f : onBackground) f();
+}
+
+void Engine::Resume() {
+    pausedWall_ += WallSeconds() - pauseStartedWall_;
+    // Whatever the pointer did while we were away is not part of the game.
+    input.Cancel();
+    for (auto* s : ordered_) s->OnResume();
+    ++hookDepth_;
+    for (size_t i = 0; i < components_.size(); ++i)
+        if (Component* c = components_[i]; c && c->live_) c->OnApplicationPause(false);
+    --hookDepth_;
+    for (auto& f : onForeground) f();
+}
+
+void Engine::PausedStep() {
+    time.deltaTime = 0;
+    time.unscaledDeltaTime = 0;
+    for (auto* s : ordered_) s->OnPausedFrame();
+    for (auto* s : ordered_) s->OnRender();
+    for (auto* s : ordered_) s->OnRenderOverlay();
+    for (auto* s : ordered_) s->OnPresent();
 }
 
 }  // namespace ink

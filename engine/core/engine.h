@@ -27,6 +27,11 @@ namespace ink {
 
 class Tweens;
 
+// What the app went through, as the window reports it. Background and foreground are
+// the phone's (SDL_APP_WILLENTERBACKGROUND / DIDENTERFOREGROUND); focus and
+// minimising the window's. Coming to the foreground clears every reason to pause.
+enum class AppEvent { WillEnterBackground, DidEnterForeground, FocusLost, FocusGained, Minimized, Restored };
+
 struct Template;
 
 struct EngineDef {
@@ -84,19 +89,48 @@ public:
     Object* Find(const std::string& name) const;                // active objects only
     Object* FindWithTag(const std::string& tag) const;          // first active
     std::vector<Object*> FindAllWithTag(const std::string& tag) const;
+    // Components of type T (or derived from it), in creation order: enabled ones on
+    // active objects, or with `includeInactive` every one not being destroyed. The
+    // engine keeps a list per type, so a look-up costs what it returns.
     template <class T> T* FindObjectOfType(bool includeInactive = false) const {
-        for (auto* c : components_)
-            if (c && !c->destroyQueued_ && (includeInactive || c->isActiveAndEnabled()))
-                if (auto* p = dynamic_cast<T*>(c)) return p;
-        return nullptr;
+        static_assert(DeclaredComponent<T>, "look-ups by type take a type declared with INK_COMPONENT");
+        const auto& l = OfType(ComponentType<T>(), includeInactive);
+        return l.empty() ? nullptr : static_cast<T*>(l.front());
     }
     template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> r;
-        for (auto* c : components_)
-            if (c && !c->destroyQueued_ && (includeInactive || c->isActiveAndEnabled()))
-                if (auto* p = dynamic_cast<T*>(c)) r.push_back(p);
+        FindObjectsOfType(r, includeInactive);
         return r;
     }
+    // The same into `out` (emptied first), which keeps its storage between calls.
+    template <class T> void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const {
+        static_assert(DeclaredComponent<T>, "look-ups by type take a type declared with INK_COMPONENT");
+        out.clear();
+        const auto& l = OfType(ComponentType<T>(), includeInactive);
+        out.reserve(l.size());
+        for (auto* c : l) out.push_back(static_cast<T*>(c));
+    }
+    // A choice among the live components of T, kept until one of them is enabled,
+    // disabled or destroyed: `choose(list)` makes it from the live list (of T's, as
+    // Component*), `keep(pick)` says whether a kept pick still stands (for what the
+    // lists do not follow, such as tags).
+    template <class T, class Choose, class Keep>
+    T* CachedChoiceOfType(Choose&& choose, Keep&& keep) const {
+        static_assert(DeclaredComponent<T>);
+        {
+            const TypeList& l = ListOf(ComponentType<T>(), false);
+            if (l.choiceVersion == l.version && (!l.choice || keep(static_cast<T*>(l.choice))))
+                return static_cast<T*>(l.choice);
+        }
+        Component* pick = choose(OfType(ComponentType<T>()));
+        TypeList& l = ListOf(ComponentType<T>(), false);
+        l.choice = pick;
+        l.choiceVersion = l.version;
+        return static_cast<T*>(pick);
+    }
+    // The lists behind the look-ups, for callers that keep no copy (they change with the
+    // next look-up).
+    const std::vector<Component*>& OfType(const TypeInfo& t, bool includeInactive = false) const;
     std::vector<Object*> RootObjects() const;
     size_t objectCount() const { return objects_.size(); }
 
@@ -128,11 +162,31 @@ public:
     std::function<bool(Vec3 world, Vec3& out)> worldToViewport;
     // Window size in pixels (the headless backend reports the configured size).
     Vec2 screenSize{540, 960};
+    // Pixels along each edge of the screen that a notch, a rounded corner or the home
+    // indicator covers: nothing to read or press goes there. The window backend takes
+    // them from the display; `safeAreaFixed` (--safe-area) keeps the given ones.
+    struct Insets {
+        float top = 0, right = 0, bottom = 0, left = 0;
+        bool operator==(const Insets&) const = default;
+    };
+    Insets safeArea;
+    bool safeAreaFixed = false;
 
-    // Called on app lifecycle events by the platform layer.
-    std::vector<std::function<void()>> onQuit, onBackground;
+    // ---- app lifecycle ----
+    // The window backend (and scripted runs) report what the app went through; going
+    // away for any reason pauses the game, coming back from every reason resumes it.
+    // onBackground runs once per pause (after the systems and components paused: the
+    // record is saved there), onForeground once per resume.
+    std::vector<std::function<void()>> onQuit, onBackground, onForeground;
     void NotifyQuit();
-    void NotifyBackground();
+    void NotifyBackground() { OnAppEvent(AppEvent::WillEnterBackground); }
+    void NotifyForeground() { OnAppEvent(AppEvent::DidEnterForeground); }
+    void OnAppEvent(AppEvent ev);
+    // While paused, Step runs no game frame: no time passes (game, unscaled or real),
+    // no input is read, no hook, routine or tween runs; systems get OnPausedFrame and
+    // the last picture is drawn again.
+    bool paused() const { return pauseReasons_ != 0; }
+    int pauseCount() const { return pauseCount_; }  // pauses since start
 
     // Internal (Object/Component/SceneManager).
     void RegisterComponent(Component* c);
@@ -144,6 +198,26 @@ public:
 
 private:
     friend class SceneManager;
+    // Components of one type and its descendants, in creation order. Changes are
+    // gathered (joiners in `added`, leavers left in place and flagged dirty) and
+    // applied in one pass by the next look-up, and always before a component is freed.
+    struct TypeList {
+        std::vector<Component*> items;
+        std::vector<Component*> added;
+        bool live = false;     // enabled on active objects, else every one not being destroyed
+        bool dirty = false;
+        uint64_t version = 0;  // bumped by every change
+        Component* choice = nullptr;
+        uint64_t choiceVersion = ~uint64_t(0);
+    };
+    TypeList& ListOf(const TypeInfo& t, bool includeInactive) const;
+    void JoinLists(Component* c, bool live);
+    void TouchLists(Component* c, bool live);
+    void TidyTypeLists() const;
+    void Bury(Component* c);  // marks dead and leaves every list
+    void CompactComponents();
+    void FreeDead();
+    void Tear(Object* o, Object* root);
     void RunStarts();
     void ForEachLive(void (Component::*hook)());
     void ProcessDestroyed();
@@ -156,7 +230,14 @@ private:
     std::unique_ptr<SceneManager> scenes_;
     std::vector<std::unique_ptr<Object>> objects_;
     std::vector<Component*> components_;  // creation order; null slots compacted per frame
+    uint64_t nextOrder_ = 1;
+    mutable std::vector<TypeList> live_, all_;  // by TypeInfo::id
+    mutable std::vector<std::pair<bool, int>> dirtyLists_;  // (live, id)
+    mutable std::vector<Component*> merged_;
+    std::vector<Object*> shedding_;  // objects whose components were destroyed one by one
+    int tearing_ = 0;
     std::vector<Component*> pendingStart_;
+    std::vector<Component*> startBatch_;  // RunStarts' spare list
     std::vector<Object*> destroyQueue_;
     std::vector<Component*> componentDestroyQueue_;
     std::vector<std::unique_ptr<System>> systems_;
@@ -164,6 +245,13 @@ private:
     std::unordered_map<std::type_index, System*> systemsByType_;
     std::array<std::string, kLayerCount> layerNames_;
     double fixedAccumulator_ = 0;
+    void Pause();
+    void Resume();
+    void PausedStep();
+    unsigned pauseReasons_ = 0;
+    int pauseCount_ = 0;
+    double pausedWall_ = 0;       // wall seconds spent paused (window runs)
+    double pauseStartedWall_ = 0;
     int hookDepth_ = 0;
     bool componentsDirty_ = false;
 };

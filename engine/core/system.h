@@ -18,6 +18,12 @@ public:
     virtual void OnPresent() {}             // swap buffers, screenshots
     virtual void OnFrameEnd() {}            // after end-of-frame routines and destruction
     virtual void OnSceneUnloaded() {}
+    // The app went to the background or lost focus (OnPause), and came back (OnResume).
+    // While paused the engine runs no game frames; OnPausedFrame runs in their place,
+    // for work that must go on meanwhile (a network request finishing).
+    virtual void OnPause() {}
+    virtual void OnResume() {}
+    virtual void OnPausedFrame() {}
     int order = 0;                          // lower runs first within a phase
 };
 

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <set>
 #include <tuple>
 
 #include "engine/core/engine.h"
@@ -38,6 +37,8 @@ struct ColliderState {
     Vec3 scale{1, 1, 1};
     bool trigger = false;
     uint64_t version = 0;
+    size_t index = 0;  // in the world's collider list
+    int group = 0;     // the Bullet filter group it was added with
 };
 
 struct BodyState {
@@ -81,6 +82,11 @@ bool Near(Vec3 a, Vec3 b) { return (a - b).SqrMagnitude() < 1e-10f; }
 
 constexpr int kGroup = 1;
 constexpr int kAll = -1;
+// Static colliders that have never moved never touch each other, so the broad phase is
+// told not to pair them at all: a walled map holds no wall-to-wall pairs to keep or to
+// rescan when one goes. One that moves (or rides on a body) joins the default group.
+constexpr int kStaticGroup = 2;
+constexpr int kStaticMask = kAll ^ kStaticGroup;
 constexpr float kTouch = 1e-3f;      // contact points this close count as touching
 constexpr float kFarRay = 1e5f;      // an "infinite" ray's length
 
@@ -335,12 +341,24 @@ struct PhysicsWorld::Impl {
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
 
-    std::vector<Collider*> colliders;  // registered
+    std::vector<Collider*> colliders;  // registered, in order; null where one left
+    size_t holes = 0;
     std::vector<Rigidbody*> bodies;
     std::vector<Joint*> joints;
     std::vector<Weak<Object>> dirty;
-    std::set<PairKey> lastPairs;
+    std::vector<PairKey> lastPairs, nowPairs;  // sorted
+    std::vector<std::pair<PairKey, PairEvent>> fresh;
+    std::vector<uint64_t> forgotten;  // serials that left since the last step
+    std::vector<std::pair<Object*, size_t>> flushed;
+    std::vector<std::pair<int, Rigidbody*>> writeOrder;
     std::vector<PairEvent> events;
+    // Bullet objects taken out of play but not yet out of Bullet, with the shapes they
+    // use: Bullet drops a leaving object's pairs by scanning every pair in the world, so
+    // those who leave together (a scene torn down) leave in one scan, before anything
+    // steps or asks the world again.
+    std::vector<std::unique_ptr<btCollisionObject>> leaving;
+    std::vector<std::unique_ptr<btCollisionShape>> leavingShapes;
+    std::vector<btBroadphaseProxy*> leavingProxies;
     uint64_t nextSerial = 0;
     float lastDt = 1.0f / 50.0f;
 
@@ -358,9 +376,11 @@ struct PhysicsWorld::Impl {
             delete j->state_;
             j->state_ = nullptr;
         }
-        for (int i = world.getNumCollisionObjects() - 1; i >= 0; --i)
-            world.removeCollisionObject(world.getCollisionObjectArray()[i]);
-        for (auto* c : colliders) { delete c->state_; c->state_ = nullptr; }
+        std::vector<btCollisionObject*> all;
+        for (int i = 0; i < world.getNumCollisionObjects(); ++i) all.push_back(world.getCollisionObjectArray()[i]);
+        RemoveAll(all);
+        for (auto* c : colliders)
+            if (c) { delete c->state_; c->state_ = nullptr; }
         for (auto* b : bodies) { delete b->state_; b->state_ = nullptr; }
     }
 
@@ -380,10 +400,47 @@ struct PhysicsWorld::Impl {
         for (auto* c : o.transform().children()) MarkTree(c->object());
     }
 
+    // Takes the objects out of Bullet, their pairs first in one scan.
+    void RemoveAll(const std::vector<btCollisionObject*>& objects) {
+        if (objects.empty()) return;
+        leavingProxies.clear();
+        for (auto* o : objects)
+            if (o->getBroadphaseHandle()) leavingProxies.push_back(o->getBroadphaseHandle());
+        std::sort(leavingProxies.begin(), leavingProxies.end());
+        struct Leaving : btOverlapCallback {
+            const std::vector<btBroadphaseProxy*>& proxies;
+            explicit Leaving(const std::vector<btBroadphaseProxy*>& p) : proxies(p) {}
+            bool has(btBroadphaseProxy* p) const { return std::binary_search(proxies.begin(), proxies.end(), p); }
+            bool processOverlap(btBroadphasePair& pair) override { return has(pair.m_pProxy0) || has(pair.m_pProxy1); }
+        } cb(leavingProxies);
+        if (!leavingProxies.empty()) world.getPairCache()->processAllOverlappingPairs(&cb, &dispatcher);
+        for (auto* o : objects) {
+            if (auto* body = btRigidBody::upcast(o))
+                world.removeRigidBody(body);
+            else
+                world.removeCollisionObject(o);
+        }
+    }
+
+    void Leave(std::unique_ptr<btCollisionObject> o) {
+        o->setUserPointer(nullptr);  // its records are gone or going
+        leaving.push_back(std::move(o));
+    }
+
+    void FinishLeaving() {
+        if (leaving.empty() && leavingShapes.empty()) return;
+        std::vector<btCollisionObject*> list;
+        list.reserve(leaving.size());
+        for (auto& o : leaving) list.push_back(o.get());
+        RemoveAll(list);
+        leaving.clear();
+        leavingShapes.clear();
+    }
+
     void RemoveStandalone(ColliderState& s) {
         if (s.object) {
-            world.removeCollisionObject(s.object.get());
-            s.object.reset();
+            Leave(std::move(s.object));
+            if (s.shape) leavingShapes.push_back(std::move(s.shape));
         }
     }
 
@@ -510,22 +567,52 @@ struct PhysicsWorld::Impl {
                 b.rb->velocity_ = In(b.body->getLinearVelocity());
                 b.rb->angularVelocity_ = In(b.body->getAngularVelocity());
             }
-            world.removeRigidBody(b.body.get());
-            b.body.reset();
+            Leave(std::move(b.body));
         }
-        b.compound.reset();
+        if (b.compound) leavingShapes.push_back(std::move(b.compound));
         for (auto* c : b.parts)
-            if (c->state_) c->state_->body = nullptr;
+            if (c->state_) {
+                c->state_->body = nullptr;
+                if (c->state_->shape) leavingShapes.push_back(std::move(c->state_->shape));
+            }
         b.parts.clear();
     }
 
     void Flush() {
+        FinishLeaving();
         if (dirty.empty()) return;
-        auto list = std::move(dirty);
+        // Each marked object once, in the order first marked (Bullet's order of objects
+        // follows, and with it the solver's); rebuilding may mark more for the next flush.
+        flushed.clear();
+        for (auto& w : dirty)
+            if (Object* o = w.get()) flushed.push_back({o, flushed.size()});
         dirty.clear();
-        std::set<Object*> done;
-        for (auto& w : list)
-            if (Object* o = w.get(); o && done.insert(o).second) Rebuild(*o);
+        auto byObject = [](const auto& a, const auto& b) { return a.first != b.first ? a.first < b.first : a.second < b.second; };
+        std::sort(flushed.begin(), flushed.end(), byObject);
+        flushed.erase(std::unique(flushed.begin(), flushed.end(), [](auto& a, auto& b) { return a.first == b.first; }),
+                      flushed.end());
+        std::sort(flushed.begin(), flushed.end(), [](auto& a, auto& b) { return a.second < b.second; });
+        for (size_t i = 0; i < flushed.size(); ++i) Rebuild(*flushed[i].first);
+        FinishLeaving();
+    }
+
+    void CompactColliders() {
+        if (holes == 0) return;
+        size_t n = 0;
+        for (Collider* c : colliders)
+            if (c) {
+                c->state_->index = n;
+                colliders[n++] = c;
+            }
+        colliders.resize(n);
+        holes = 0;
+    }
+
+    // The filter a standalone collider belongs in, as things stand.
+    static int GroupOf(const ColliderState& s) { return s.node.owner || s.node.moved ? kGroup : kStaticGroup; }
+    void AddStandalone(ColliderState& s) {
+        s.group = GroupOf(s);
+        world.addCollisionObject(s.object.get(), s.group, s.group == kStaticGroup ? kStaticMask : kAll);
     }
 
     void Rebuild(Object& o) {
@@ -607,7 +694,7 @@ struct PhysicsWorld::Impl {
             s.node.trigger = c->isTrigger;
             s.node.moved = moved;
             obj.setUserPointer(&s.node);
-            world.addCollisionObject(&obj, kGroup, kAll);
+            AddStandalone(s);
             s.version = t.version();
         }
     }
@@ -629,6 +716,7 @@ struct PhysicsWorld::Impl {
             else if (b.version != rb->transform().version() && !Near(Abs(rb->transform().lossyScale()), b.scale))
                 dirty.emplace_back(&rb->object());
         }
+        CompactColliders();
         for (auto* c : colliders) {
             ColliderState& s = *c->state_;
             if (s.trigger != c->isTrigger || s.key != c->shapeKey()) dirty.emplace_back(&c->object());
@@ -641,6 +729,7 @@ struct PhysicsWorld::Impl {
     // Colliders and bodies whose objects the game moved since they were last synced.
     void CarryMoved() {
         for (auto* c : colliders) {
+            if (!c) continue;
             ColliderState& s = *c->state_;
             if (!s.object) continue;
             uint64_t v = c->transform().version();
@@ -648,7 +737,12 @@ struct PhysicsWorld::Impl {
             s.version = v;
             s.object->setWorldTransform(Bt(c->worldCenter(), c->transform().rotation()));
             s.node.moved = true;
-            world.updateSingleAabb(s.object.get());
+            if (s.group != GroupOf(s)) {  // now it may touch other static ones
+                world.removeCollisionObject(s.object.get());
+                AddStandalone(s);
+            } else {
+                world.updateSingleAabb(s.object.get());
+            }
         }
         for (auto* rb : bodies) {
             BodyState& b = *rb->state_;
@@ -695,8 +789,8 @@ struct PhysicsWorld::Impl {
     void WriteBack() {
         // Parents first: a parent's write moves its children, whose own writes then
         // put them back where their bodies are.
-        std::vector<std::pair<int, Rigidbody*>> order;
-        order.reserve(bodies.size());
+        auto& order = writeOrder;
+        order.clear();
         for (auto* rb : bodies) {
             int depth = 0;
             for (const Transform* t = rb->transform().parent(); t; t = t->parent()) ++depth;
@@ -733,8 +827,12 @@ struct PhysicsWorld::Impl {
     }
 
     void CollectPairs() {
-        std::set<PairKey> now;
-        std::vector<std::pair<PairKey, PairEvent>> fresh;
+        // A collider that left and came back while still touching begins again.
+        std::sort(forgotten.begin(), forgotten.end());
+        auto gone = [&](uint64_t serial) { return std::binary_search(forgotten.begin(), forgotten.end(), serial); };
+        auto& now = nowPairs;
+        now.clear();
+        fresh.clear();
         int n = dispatcher.getNumManifolds();
         for (int i = 0; i < n; ++i) {
             btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -750,7 +848,10 @@ struct PhysicsWorld::Impl {
                 bool trig = na->trigger || nb->trigger;
                 bool swap = ca->serial_ > cb->serial_;
                 PairKey key{swap ? cb->serial_ : ca->serial_, swap ? ca->serial_ : cb->serial_, trig};
-                if (!now.insert(key).second || lastPairs.count(key)) continue;
+                now.push_back(key);
+                bool known = std::binary_search(lastPairs.begin(), lastPairs.end(), key) &&
+                             !gone(std::get<0>(key)) && !gone(std::get<1>(key));
+                if (known) continue;
                 PairEvent e;
                 e.a = ca;
                 e.b = cb;
@@ -759,16 +860,17 @@ struct PhysicsWorld::Impl {
                 e.normalOnB = In(pt.m_normalWorldOnB);
                 e.velA = VelocityOf(na);
                 e.velB = VelocityOf(nb);
-                fresh.emplace_back(key, e);
+                fresh.emplace_back(key, std::move(e));
             }
         }
-        std::sort(fresh.begin(), fresh.end(), [](auto& x, auto& y) { return x.first < y.first; });
-        for (auto& [k, e] : fresh) events.push_back(std::move(e));
-        lastPairs = std::move(now);
-    }
-
-    void ForgetPairs(uint64_t serial) {
-        std::erase_if(lastPairs, [serial](const PairKey& k) { return std::get<0>(k) == serial || std::get<1>(k) == serial; });
+        // One begin per pair and step: the first contact point met for it.
+        std::stable_sort(fresh.begin(), fresh.end(), [](auto& x, auto& y) { return x.first < y.first; });
+        for (size_t i = 0; i < fresh.size(); ++i)
+            if (i == 0 || fresh[i].first != fresh[i - 1].first) events.push_back(std::move(fresh[i].second));
+        std::sort(now.begin(), now.end());
+        now.erase(std::unique(now.begin(), now.end()), now.end());
+        lastPairs.swap(now);
+        forgotten.clear();
     }
 };
 
@@ -798,12 +900,16 @@ uint32_t PhysicsWorld::defaultRaycastLayers() const {
     return ignore < 0 ? kAllLayers : ~(1u << ignore);
 }
 
-btDiscreteDynamicsWorld* PhysicsWorld::bulletWorld() const { return &impl_->world; }
-int PhysicsWorld::colliderCount() const { return int(impl_->colliders.size()); }
+btDiscreteDynamicsWorld* PhysicsWorld::bulletWorld() const {
+    impl_->FinishLeaving();
+    return &impl_->world;
+}
+int PhysicsWorld::colliderCount() const { return int(impl_->colliders.size() - impl_->holes); }
 int PhysicsWorld::holdingJointCount() const { return impl_->world.getNumConstraints(); }
 bool PhysicsWorld::IsHolding(const Joint& j) const { return j.state_ && j.state_->c; }
 const std::vector<Collider*>& PhysicsWorld::colliders() const {
     impl_->Flush();
+    impl_->CompactColliders();
     return impl_->colliders;
 }
 
@@ -819,6 +925,7 @@ void PhysicsWorld::Register(Collider* c) {
     if (!c->serial_) c->serial_ = ++impl_->nextSerial;
     c->state_ = new ColliderState();
     c->state_->c = c;
+    c->state_->index = impl_->colliders.size();
     impl_->colliders.push_back(c);
     impl_->dirty.emplace_back(&c->object());
 }
@@ -833,10 +940,11 @@ void PhysicsWorld::Forget(Collider* c) {
         impl_->dirty.emplace_back(&c->object());
     }
     impl_->RemoveStandalone(*s);
+    impl_->colliders[s->index] = nullptr;
+    ++impl_->holes;
     delete s;
     c->state_ = nullptr;
-    std::erase(impl_->colliders, c);
-    impl_->ForgetPairs(c->serial_);
+    impl_->forgotten.push_back(c->serial_);
 }
 
 void PhysicsWorld::Register(Rigidbody* b) {

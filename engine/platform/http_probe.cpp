@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <mutex>
+#include <vector>
 
 #include "engine/core/log.h"
 
@@ -22,7 +23,19 @@ std::string Lower(std::string s) {
     return s;
 }
 
+// The probes with a request in flight (main loop only).
+std::vector<HttpProbe*>& Running() {
+    static std::vector<HttpProbe*> running;
+    return running;
+}
+
 }  // namespace
+
+void HttpProbe::PollRunning() {
+    auto running = Running();  // a finished probe leaves the list as it is polled
+    for (HttpProbe* p : running)
+        if (std::find(Running().begin(), Running().end(), p) != Running().end()) p->Poll();
+}
 
 bool IsHttpUrl(const std::string& url) {
     std::string head = Lower(url.substr(0, 8));
@@ -39,6 +52,7 @@ void HttpProbe::Cancel() {
     curl_multi_remove_handle(static_cast<CURLM*>(multi_), static_cast<CURL*>(easy_));
     curl_easy_cleanup(static_cast<CURL*>(easy_));
     easy_ = nullptr;
+    std::erase(Running(), this);
 }
 
 void HttpProbe::Finish(bool ok, const std::string& error) {
@@ -80,6 +94,7 @@ void HttpProbe::Start(const std::string& url, float timeoutSeconds) {
     curl_easy_setopt(e, CURLOPT_USERAGENT, "Inkway");
     curl_multi_add_handle(static_cast<CURLM*>(multi_), e);
     easy_ = e;
+    Running().push_back(this);
     Poll();  // sends what can be sent without waiting
 }
 

@@ -27,6 +27,10 @@ public:
     // Advances the request without waiting; true once it has finished.
     bool Poll();
     void Cancel();
+    // Advances every request still in flight. The platform calls it while the game is
+    // paused, so that a check begun before the app went away has its answer when the
+    // app comes back (its routine reads it then).
+    static void PollRunning();
 
     bool running() const { return easy_ != nullptr; }
     bool done() const { return done_; }

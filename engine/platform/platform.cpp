@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "engine/core/engine.h"
+#include "engine/platform/http_probe.h"
 #include "engine/scene/content_error.h"
 
 namespace ink {
@@ -91,6 +92,8 @@ void Platform::OnFrameBegin() {
     auto statics = StartHooks();
     for (auto h : statics) h(engine_);
 }
+
+void Platform::OnPausedFrame() { HttpProbe::PollRunning(); }
 
 Platform& EnablePlatform(Engine& e, const PlatformConfig& cfg) {
     if (auto* p = e.GetSystem<Platform>()) return *p;

@@ -51,6 +51,8 @@ public:
     std::vector<std::function<void()>> onStart;
 
     void OnFrameBegin() override;
+    // Requests in flight go on while the game is paused.
+    void OnPausedFrame() override;
 
 private:
     Engine& engine_;

@@ -15,12 +15,15 @@ std::string Camera::Validate() const {
 }
 
 Camera* Camera::main(Engine& e) {
-    Camera* first = nullptr;
-    for (auto* c : e.FindObjectsOfType<Camera>()) {
-        if (c->object().CompareTag("MainCamera")) return c;
-        if (!first) first = c;
-    }
-    return first;
+    // Kept until a camera comes or goes; a kept pick stands while it is still tagged.
+    // One picked for want of a tagged camera is looked for again each time.
+    return e.CachedChoiceOfType<Camera>(
+        [](const std::vector<Component*>& cams) -> Component* {
+            for (auto* c : cams)
+                if (c->object().CompareTag("MainCamera")) return c;
+            return cams.empty() ? nullptr : cams.front();
+        },
+        [](Camera* c) { return c->object().CompareTag("MainCamera"); });
 }
 
 Vec2 Camera::pixelSize() const {

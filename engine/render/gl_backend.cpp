@@ -11,9 +11,11 @@ namespace ink {
 
 namespace {
 
-// Shared by every material: one program, the shader kind picked by uMode, so that a
-// frame never switches programs. Written in the common subset of GLSL 3.30 and
-// GLSL ES 3.00 (the version line is added by gl::BuildProgram).
+// Shared by every material. It is built once per shader kind with MODE fixed, so that
+// a software rasteriser (which runs both sides of a branch it cannot prove uniform)
+// shades a lit wall without the dissolve noise and the unlit hatching. Written in the
+// common subset of GLSL 3.30 and GLSL ES 3.00 (the version line is added by
+// gl::BuildProgram); without MODE it picks the kind by the uMode uniform.
 const char* kVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -43,7 +45,10 @@ in vec4 vColor;
 in vec3 vWorld;
 uniform vec4 uBaseColor;
 uniform sampler2D uBaseMap;
+#ifndef MODE
 uniform int uMode;          // 0 lit, 1 unlit, 2 dissolve (lit)
+#define MODE uMode
+#endif
 uniform float uOpacity;     // dissolve: 0 gone, 1 whole
 uniform vec3 uLightDir;     // the way the light travels
 uniform vec3 uLightColor;
@@ -68,7 +73,7 @@ float vnoise(vec2 p) {
 void main() {
     vec4 base = uBaseColor * vColor * texture(uBaseMap, vUV);
     vec3 rgb = base.rgb;
-    if (uMode != 1) {
+    if (MODE != 1) {
         vec3 n = normalize(vNormal);
         if (!gl_FrontFacing) n = -n;
         vec3 l = -normalize(uLightDir);
@@ -82,7 +87,7 @@ void main() {
         float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.10;
         rgb = rgb * (ambient + uLightColor * diffuse * 0.62) + vec3(spec + rim);
     }
-    if (uMode == 2) {
+    if (MODE == 2) {
         float nz = vnoise(vWorld.xz * 4.0 + vec2(vWorld.y * 3.0)) * 0.7 + vnoise(vWorld.xy * 9.0) * 0.3;
         float cut = uOpacity * 1.1 - 0.05;
         if (nz > cut) discard;
@@ -90,7 +95,7 @@ void main() {
         rgb = mix(rgb, uEdgeColor.rgb, edge * uEdgeColor.a);
     }
     float alpha = base.a;
-    if (uMode == 1) {
+    if (MODE == 1) {
         // A pattern and an outline make a flat translucent shape readable without colour.
         if (uHatch.x > 0.0) {
             float s = (vWorld.x + vWorld.z) / uHatch.x;
@@ -153,36 +158,67 @@ GlBackend::GlBackend() {
 }
 
 GlBackend::~GlBackend() {
-    if (program_ && gl::HasCurrentContext()) glDeleteProgram(program_);
+    if (!gl::HasCurrentContext()) return;
+    for (auto& p : programs_)
+        if (p.id) glDeleteProgram(p.id);
 }
 
 bool GlBackend::Init(std::string* error) {
-    program_ = gl::BuildProgram(kVertex, kFragment, error, "scene shader");
-    if (!program_) return false;
-    auto L = [&](const char* n) { return glGetUniformLocation(program_, n); };
-    loc_.model = L("uModel");
-    loc_.viewProj = L("uViewProj");
-    loc_.normalMat = L("uNormalMat");
-    loc_.baseColor = L("uBaseColor");
-    loc_.baseMap = L("uBaseMap");
-    loc_.mode = L("uMode");
-    loc_.opacity = L("uOpacity");
-    loc_.lightDir = L("uLightDir");
-    loc_.lightColor = L("uLightColor");
-    loc_.ambientSky = L("uAmbientSky");
-    loc_.ambientGround = L("uAmbientGround");
-    loc_.eye = L("uEye");
-    loc_.edgeColor = L("uEdgeColor");
-    loc_.hatch = L("uHatch");
-    loc_.rim = L("uRim");
-    loc_.rimColor = L("uRimColor");
+    for (int mode = 0; mode < kModes; ++mode) {
+        Program& p = programs_[mode];
+        std::string source = "#define MODE " + std::to_string(mode) + "\n" + kFragment;
+        p.id = gl::BuildProgram(kVertex, source, error, "scene shader");
+        if (!p.id) return false;
+        auto L = [&](const char* n) { return glGetUniformLocation(p.id, n); };
+        Locations& loc = p.loc;
+        loc.model = L("uModel");
+        loc.viewProj = L("uViewProj");
+        loc.normalMat = L("uNormalMat");
+        loc.baseColor = L("uBaseColor");
+        loc.baseMap = L("uBaseMap");
+        loc.mode = L("uMode");
+        loc.opacity = L("uOpacity");
+        loc.lightDir = L("uLightDir");
+        loc.lightColor = L("uLightColor");
+        loc.ambientSky = L("uAmbientSky");
+        loc.ambientGround = L("uAmbientGround");
+        loc.eye = L("uEye");
+        loc.edgeColor = L("uEdgeColor");
+        loc.hatch = L("uHatch");
+        loc.rim = L("uRim");
+        loc.rimColor = L("uRimColor");
+    }
     return true;
 }
 
+void GlBackend::Use(int mode) {
+    Program& p = programs_[mode];
+    if (current_ != mode) {
+        glUseProgram(p.id);
+        current_ = mode;
+    }
+    if (p.frame == frameNumber_) return;
+    // The frame's values, once per program and frame.
+    p.frame = frameNumber_;
+    const FrameParams& f = frame_;
+    const Locations& loc = p.loc;
+    glUniformMatrix4fv(loc.viewProj, 1, GL_FALSE, f.viewProj.m);
+    Vec3 l = f.lightDir.Normalized();
+    glUniform3f(loc.lightDir, l.x, l.y, l.z);
+    glUniform3f(loc.lightColor, f.lightColor.r, f.lightColor.g, f.lightColor.b);
+    glUniform3f(loc.ambientSky, f.ambientSky.r, f.ambientSky.g, f.ambientSky.b);
+    glUniform3f(loc.ambientGround, f.ambientGround.r, f.ambientGround.g, f.ambientGround.b);
+    glUniform3f(loc.eye, f.eye.x, f.eye.y, f.eye.z);
+    glUniform1i(loc.baseMap, 0);
+}
+
 bool GlBackend::CheckEsShaders(std::string* error) {
-    GLuint p = gl::BuildProgram(kVertex, kFragment, error, "scene shader (GLSL ES 3.00)", gl::Dialect::Es300);
-    if (!p) return false;
-    glDeleteProgram(p);
+    for (int mode = -1; mode < kModes; ++mode) {
+        std::string source = (mode < 0 ? "" : "#define MODE " + std::to_string(mode) + "\n") + kFragment;
+        GLuint p = gl::BuildProgram(kVertex, source, error, "scene shader (GLSL ES 3.00)", gl::Dialect::Es300);
+        if (!p) return false;
+        glDeleteProgram(p);
+    }
     return true;
 }
 
@@ -196,15 +232,9 @@ void GlBackend::BeginFrame(const FrameParams& f) {
     glDepthFunc(GL_LEQUAL);
     // Front faces are the ones that show clockwise on screen (see Mesh).
     glFrontFace(GL_CW);
-    glUseProgram(program_);
-    glUniformMatrix4fv(loc_.viewProj, 1, GL_FALSE, f.viewProj.m);
-    Vec3 l = f.lightDir.Normalized();
-    glUniform3f(loc_.lightDir, l.x, l.y, l.z);
-    glUniform3f(loc_.lightColor, f.lightColor.r, f.lightColor.g, f.lightColor.b);
-    glUniform3f(loc_.ambientSky, f.ambientSky.r, f.ambientSky.g, f.ambientSky.b);
-    glUniform3f(loc_.ambientGround, f.ambientGround.r, f.ambientGround.g, f.ambientGround.b);
-    glUniform3f(loc_.eye, f.eye.x, f.eye.y, f.eye.z);
-    glUniform1i(loc_.baseMap, 0);
+    ++frameNumber_;
+    current_ = -1;
+    Use(0);
     glActiveTexture(GL_TEXTURE0);
     blendState_ = cullState_ = -1;
 }
@@ -314,27 +344,65 @@ void GlBackend::Draw(const DrawItem& it, RenderStats& stats) {
                 break;
         }
     }
-    glUniformMatrix4fv(loc_.model, 1, GL_FALSE, it.model.m);
+    Use(mode);
+    const Locations& loc = programs_[mode].loc;
+    glUniformMatrix4fv(loc.model, 1, GL_FALSE, it.model.m);
     // Normals: inverse transpose of the upper 3x3.
     Mat4 inv = it.model.Inverse();
     float nm[9] = {inv.at(0, 0), inv.at(0, 1), inv.at(0, 2), inv.at(1, 0), inv.at(1, 1),
                    inv.at(1, 2), inv.at(2, 0), inv.at(2, 1), inv.at(2, 2)};
-    glUniformMatrix3fv(loc_.normalMat, 1, GL_FALSE, nm);
-    glUniform4f(loc_.baseColor, base.r, base.g, base.b, base.a);
-    glUniform1i(loc_.mode, mode);
-    glUniform1f(loc_.opacity, opacity);
+    glUniformMatrix3fv(loc.normalMat, 1, GL_FALSE, nm);
+    glUniform4f(loc.baseColor, base.r, base.g, base.b, base.a);
+    glUniform1i(loc.mode, mode);
+    glUniform1f(loc.opacity, opacity);
     Color edge = m && m->HasProperty("_EdgeColor") ? m->GetColor("_EdgeColor") : Color{1, 1, 1, 0.8f};
-    glUniform4f(loc_.edgeColor, edge.r, edge.g, edge.b, edge.a);
+    glUniform4f(loc.edgeColor, edge.r, edge.g, edge.b, edge.a);
     auto F = [m](const char* prop, float fallback) { return m && m->HasProperty(prop) ? m->GetFloat(prop) : fallback; };
-    glUniform3f(loc_.hatch, F("_HatchSpacing", 0), F("_HatchWidth", 0.3f), F("_HatchAlpha", 0.5f));
-    glUniform3f(loc_.rim, F("_RimWidth", 0), F("_RimFade", 0), 0);
+    glUniform3f(loc.hatch, F("_HatchSpacing", 0), F("_HatchWidth", 0.3f), F("_HatchAlpha", 0.5f));
+    glUniform3f(loc.rim, F("_RimWidth", 0), F("_RimFade", 0), 0);
     Color rimColor = m && m->HasProperty("_RimColor") ? m->GetColor("_RimColor") : base;
-    glUniform4f(loc_.rimColor, rimColor.r, rimColor.g, rimColor.b, rimColor.a);
+    glUniform4f(loc.rimColor, rimColor.r, rimColor.g, rimColor.b, rimColor.a);
     std::shared_ptr<Texture> tex = m ? m->mainTexture() : nullptr;
     Texture* t = tex ? tex.get() : it.softSprite ? softDotTexture.get() : whiteTexture.get();
     glBindTexture(GL_TEXTURE_2D, t->glId());
     glBindVertexArray(g->vao);
     glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
+}
+
+void GlBackend::WarmUp(int width, int height) {
+    if (!warmMesh_) {
+        warmMesh_ = std::make_shared<Mesh>();
+        warmMesh_->name = "(warm-up)";
+        warmMesh_->SetVertices({{-1, -1, 0.5f}, {-1, 1, 0.5f}, {1, -1, 0.5f}});
+        warmMesh_->SetTriangles({0, 1, 2});
+        for (ShaderKind k : {ShaderKind::Lit, ShaderKind::Unlit, ShaderKind::Dissolve}) {
+            warmMaterials_.push_back(std::make_shared<Material>(k, Color::White()));
+            warmMaterials_.back()->name = "(warm-up)";
+        }
+    }
+    FrameParams f;
+    f.width = width;
+    f.height = height;
+    BeginFrame(f);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 1, 1);
+    RenderStats ignored;
+    DrawItem it;
+    it.mesh = warmMesh_.get();
+    for (auto& m : warmMaterials_)
+        for (bool transparent : {false, true})
+            for (bool cull : {true, false})
+                for (bool dot : {false, true}) {
+                    it.material = m.get();
+                    it.transparent = transparent;
+                    it.cull = cull;
+                    it.softSprite = dot;
+                    Draw(it, ignored);
+                }
+    glFinish();
+    glDisable(GL_SCISSOR_TEST);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    EndScene();
 }
 
 void GlBackend::EndScene() {

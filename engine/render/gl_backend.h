@@ -49,6 +49,10 @@ public:
     void Draw(const DrawItem& item, RenderStats& stats);
     // Leaves the state documented for overlays (see render_system.h).
     void EndScene();
+    // Draws one pixel with every shader kind, blend and culling state, then clears:
+    // a driver that builds its shader variants on first use (software GL takes tens
+    // of milliseconds each) builds them now instead of on a level's first frame.
+    void WarmUp(int width, int height);
     // Compiles every shader in the phone dialect too (a check for tests).
     bool CheckEsShaders(std::string* error);
 
@@ -60,8 +64,20 @@ private:
         GLint model = -1, viewProj = -1, normalMat = -1, baseColor = -1, baseMap = -1, mode = -1, opacity = -1,
               lightDir = -1, lightColor = -1, ambientSky = -1, ambientGround = -1, eye = -1, edgeColor = -1,
               hatch = -1, rim = -1, rimColor = -1;
-    } loc_;
-    GLuint program_ = 0;
+    };
+    // One program per shader kind: lit, unlit, dissolve.
+    static constexpr int kModes = 3;
+    struct Program {
+        GLuint id = 0;
+        Locations loc;
+        uint64_t frame = 0;  // the frame whose values it holds
+    };
+    void Use(int mode);
+    std::shared_ptr<Mesh> warmMesh_;
+    std::vector<std::shared_ptr<Material>> warmMaterials_;
+    Program programs_[kModes];
+    int current_ = -1;
+    uint64_t frameNumber_ = 0;
     FrameParams frame_;
     int blendState_ = -1, cullState_ = -1;
 };

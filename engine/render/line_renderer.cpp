@@ -36,26 +36,53 @@ Bounds LineRenderer::bounds() const {
     return b;
 }
 
+bool LineRenderer::UpToDate(Vec3 eye) const {
+    const Built& b = built_;
+    if (!b.valid || b.eye != eye || b.startWidth != startWidth || b.endWidth != endWidth ||
+        b.useWorldSpace != useWorldSpace || b.loop != loop || b.positions != positions)
+        return false;
+    if (b.startColor != startColor || b.endColor != endColor) return false;
+    if (!useWorldSpace) {
+        Mat4 m = transform().localToWorld();
+        for (int i = 0; i < 16; ++i)
+            if (m.m[i] != b.toWorld.m[i]) return false;
+    }
+    return true;
+}
+
 void LineRenderer::BuildRibbon(Vec3 eye) {
     if (!ribbon_) {
         ribbon_ = std::make_shared<Mesh>();
         ribbon_->name = "Line";
     }
-    std::vector<Vec3> pts;
-    pts.reserve(positions.size() + 1);
+    if (UpToDate(eye)) return;
+    built_.positions.assign(positions.begin(), positions.end());
+    built_.toWorld = useWorldSpace ? Mat4::Identity() : transform().localToWorld();
+    built_.eye = eye;
+    built_.startWidth = startWidth;
+    built_.endWidth = endWidth;
+    built_.startColor = startColor;
+    built_.endColor = endColor;
+    built_.useWorldSpace = useWorldSpace;
+    built_.loop = loop;
+    built_.valid = true;
+
+    auto& pts = pts_;
+    pts.clear();
     for (auto& p : positions) {
         Vec3 w = useWorldSpace ? p : transform().TransformPoint(p);
         if (pts.empty() || (w - pts.back()).SqrMagnitude() > 1e-10f) pts.push_back(w);
     }
     if (loop && pts.size() > 2) pts.push_back(pts[0]);
-    std::vector<Vec3> v, n;
-    std::vector<Vec2> uv;
-    std::vector<Color> col;
-    std::vector<int> tri;
+    v_.clear();
+    n_.clear();
+    uv_.clear();
+    col_.clear();
+    tri_.clear();
     if (pts.size() >= 2) {
         float total = 0;
-        std::vector<float> along(pts.size(), 0);
-        for (size_t i = 1; i < pts.size(); ++i) along[i] = total += Distance(pts[i], pts[i - 1]);
+        along_.assign(pts.size(), 0);
+        for (size_t i = 1; i < pts.size(); ++i) along_[i] = total += Distance(pts[i], pts[i - 1]);
         for (size_t i = 0; i < pts.size(); ++i) {
             // Tangent averaged at joints; the side vector is across it, facing the eye.
             Vec3 a = pts[i > 0 ? i - 1 : i], b = pts[i + 1 < pts.size() ? i + 1 : i];
@@ -64,7 +91,7 @@ void LineRenderer::BuildRibbon(Vec3 eye) {
             Vec3 side = Cross(tangent, toEye).Normalized();
             if (side.SqrMagnitude() < 1e-8f) side = Cross(tangent, Vec3::Up()).Normalized();
             if (side.SqrMagnitude() < 1e-8f) side = Vec3::Right();
-            float t = total > 0 ? along[i] / total : 0;
+            float t = total > 0 ? along_[i] / total : 0;
             float w = Lerp(startWidth, endWidth, t) * 0.5f;
             // Keep the ribbon the same width through sharp turns (miter, capped).
             if (i > 0 && i + 1 < pts.size()) {
@@ -73,25 +100,26 @@ void LineRenderer::BuildRibbon(Vec3 eye) {
                 w /= c;
             }
             Color c = Lerp(startColor, endColor, t);
-            v.push_back(pts[i] + side * w);
-            v.push_back(pts[i] - side * w);
-            n.push_back(toEye);
-            n.push_back(toEye);
-            uv.push_back({t, 1});
-            uv.push_back({t, 0});
-            col.push_back(c);
-            col.push_back(c);
+            v_.push_back(pts[i] + side * w);
+            v_.push_back(pts[i] - side * w);
+            n_.push_back(toEye);
+            n_.push_back(toEye);
+            uv_.push_back({t, 1});
+            uv_.push_back({t, 0});
+            col_.push_back(c);
+            col_.push_back(c);
         }
         for (int i = 0; i + 1 < int(pts.size()); ++i) {
             int a = i * 2, b = a + 1, c = a + 2, d = a + 3;
-            tri.insert(tri.end(), {a, c, b, b, c, d});
+            tri_.insert(tri_.end(), {a, c, b, b, c, d});
         }
     }
-    ribbon_->SetVertices(std::move(v));
-    ribbon_->SetNormals(std::move(n));
-    ribbon_->SetUVs(std::move(uv));
-    ribbon_->SetColors(std::move(col));
-    ribbon_->SetTriangles(std::move(tri));
+    ribbon_->Clear();
+    ribbon_->AssignVertices(v_);
+    ribbon_->AssignNormals(n_);
+    ribbon_->AssignUVs(uv_);
+    ribbon_->AssignColors(col_);
+    ribbon_->AssignTriangles(tri_);
 }
 
 }  // namespace ink

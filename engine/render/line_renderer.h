@@ -38,14 +38,33 @@ public:
     void SetPositions(const std::vector<Vec3>& p) { positions = p; }
     void SetWidth(float start, float end) { startWidth = start; endWidth = end; }
 
-    // Rebuilds the ribbon for a camera at `eye` (world), into ribbon().
+    // Rebuilds the ribbon for a camera at `eye` (world), into ribbon(); a ribbon whose
+    // points, look and eye are those of the last build is left as it is.
     void BuildRibbon(Vec3 eye);
     Mesh* drawMesh() override { return ribbon_.get(); }
     Mat4 drawMatrix() const override { return Mat4::Identity(); }
     Bounds bounds() const override;
 
 private:
+    // What the ribbon was last built from.
+    struct Built {
+        std::vector<Vec3> positions;
+        Mat4 toWorld;
+        Vec3 eye;
+        float startWidth = 0, endWidth = 0;
+        Color startColor, endColor;
+        bool useWorldSpace = true, loop = false, valid = false;
+    };
+    bool UpToDate(Vec3 eye) const;
+
     std::shared_ptr<Mesh> ribbon_;
+    Built built_;
+    // Scratch arrays kept between builds: a line redrawn every frame allocates nothing.
+    std::vector<Vec3> pts_, v_, n_;
+    std::vector<float> along_;
+    std::vector<Vec2> uv_;
+    std::vector<Color> col_;
+    std::vector<int> tri_;
 };
 
 }  // namespace ink

@@ -38,7 +38,9 @@ void Mesh::VerticesChanged() {
 void Mesh::SetNormals(std::vector<Vec3> n) { normals_ = std::move(n); ++version_; }
 void Mesh::SetUVs(std::vector<Vec2> uv) { uv_ = std::move(uv); ++version_; }
 void Mesh::SetColors(std::vector<Color> c) { colors_ = std::move(c); ++version_; }
+void Mesh::AssignNormals(std::span<const Vec3> n) { normals_.assign(n.begin(), n.end()); ++version_; }
 void Mesh::AssignUVs(std::span<const Vec2> uv) { uv_.assign(uv.begin(), uv.end()); ++version_; }
+void Mesh::AssignColors(std::span<const Color> c) { colors_.assign(c.begin(), c.end()); ++version_; }
 
 bool Mesh::AssignTriangles(std::span<const int> t) {
     if (t.size() % 3 != 0) return false;

@@ -42,7 +42,9 @@ public:
     // Copies into the arrays' existing storage: a mesh rebuilt every frame (the vision
     // cone) allocates nothing once its arrays have grown to the largest size seen.
     void AssignVertices(std::span<const Vec3> v);
+    void AssignNormals(std::span<const Vec3> n);
     void AssignUVs(std::span<const Vec2> uv);
+    void AssignColors(std::span<const Color> c);
     bool AssignTriangles(std::span<const int> t);  // false (unchanged) as SetTriangles
     // Smooth normals from the triangles (area weighted), into the normals' storage.
     void RecalculateNormals();

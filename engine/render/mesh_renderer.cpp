@@ -115,12 +115,17 @@ Mesh* SkinnedMeshRenderer::drawMesh() {
     int64_t frame = engine().time.frameCount;
     if (skinned_ && skinnedFrame_ == frame) return skinned_.get();
     // Skinning on the CPU: the meshes are small and it keeps the shaders simple.
-    std::vector<Mat4> pose(m->bindposes.size());
+    // The scratch arrays live with the renderer: a walking character allocates nothing.
+    auto& pose = pose_;
+    pose.resize(m->bindposes.size());
     for (size_t i = 0; i < pose.size(); ++i)
         pose[i] = boundBones_[i]->transform().localToWorld() * m->bindposes[i];
     const auto& v = m->vertices();
     const auto& n = m->normals();
-    std::vector<Vec3> pv(v.size()), pn(v.size());
+    auto& pv = pv_;
+    auto& pn = pn_;
+    pv.resize(v.size());
+    pn.resize(v.size());
     for (size_t i = 0; i < v.size(); ++i) {
         const auto& w = m->skin[i];
         Vec3 p, q;
@@ -144,8 +149,8 @@ Mesh* SkinnedMeshRenderer::drawMesh() {
     }
     if (!skinned_) skinned_ = std::make_shared<Mesh>();
     bool sameTopology = skinned_->vertexCount() == int(pv.size()) && skinned_->triangles().size() == m->triangles().size();
-    skinned_->SetVertices(std::move(pv));
-    skinned_->SetNormals(std::move(pn));
+    skinned_->AssignVertices(pv);
+    skinned_->AssignNormals(pn);
     if (!sameTopology) {
         skinned_->SetUVs(m->uv());
         skinned_->SetColors(m->colors());

@@ -110,6 +110,8 @@ private:
     MeshRef mesh_;
     std::vector<Weak<Object>> boundBones_;
     std::shared_ptr<Mesh> skinned_;  // world-space result of the last skinning
+    std::vector<Mat4> pose_;
+    std::vector<Vec3> pv_, pn_;
     int64_t skinnedFrame_ = -1;
 };
 

@@ -192,10 +192,17 @@ void ParticleSystem::BuildQuads(Vec3 right, Vec3 up) {
         quads_->name = "Particles";
     }
     size_t n = particles_.size();
-    std::vector<Vec3> v(n * 4), nn(n * 4);
-    std::vector<Vec2> uv(n * 4);
-    std::vector<Color> col(n * 4);
-    std::vector<int> tri(n * 6);
+    // The arrays are kept between frames: a burst allocates only while it grows.
+    auto& v = qv_;
+    auto& nn = qn_;
+    auto& uv = quv_;
+    auto& col = qcol_;
+    auto& tri = qtri_;
+    v.resize(n * 4);
+    nn.resize(n * 4);
+    uv.resize(n * 4);
+    col.resize(n * 4);
+    tri.resize(n * 6);
     Vec3 normal = Cross(right, up).Normalized() * -1.0f;
     for (size_t i = 0; i < n; ++i) {
         const Particle& p = particles_[i];
@@ -226,11 +233,12 @@ void ParticleSystem::BuildQuads(Vec3 right, Vec3 up) {
         tri[ti] = b; tri[ti + 1] = b + 3; tri[ti + 2] = b + 2;
         tri[ti + 3] = b; tri[ti + 4] = b + 2; tri[ti + 5] = b + 1;
     }
-    quads_->SetVertices(std::move(v));
-    quads_->SetNormals(std::move(nn));
-    quads_->SetUVs(std::move(uv));
-    quads_->SetColors(std::move(col));
-    quads_->SetTriangles(std::move(tri));
+    quads_->Clear();
+    quads_->AssignVertices(v);
+    quads_->AssignNormals(nn);
+    quads_->AssignUVs(uv);
+    quads_->AssignColors(col);
+    quads_->AssignTriangles(tri);
 }
 
 }  // namespace ink

@@ -3,6 +3,8 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cstring>
+#include <unordered_map>
 
 #include "engine/core/engine.h"
 #include "engine/render/camera.h"
@@ -34,12 +36,68 @@ struct Renderer::Impl {
     bool releaseQueued = false; // went up in the same pump it went down: up next frame
     bool lastFedDown = false;
     bool fingerLast = false;    // the last pointer event came from a finger
+    bool inBackground = false;  // between the phone's background and foreground events
 
     std::vector<DrawItem> items;
     std::vector<RendererComponent*> owners;  // beside items
     std::vector<size_t> opaque, transparent;
     std::shared_ptr<Mesh> blobs;
     std::shared_ptr<Material> blobMaterial, lineMaterial, particleMaterial;
+
+    // Blob shadows: the opaque boxes they were last built from, a grid of the boxes
+    // over the ground plane (cells list the boxes that overlap them), and the arrays
+    // of the blob mesh, all kept between frames.
+    struct Box {
+        Vec3 lo, hi;
+        bool caster = false;
+        bool operator==(const Box&) const = default;
+    };
+    std::vector<Box> boxes, builtBoxes;
+    bool builtAny = false, builtValid = false;
+    std::vector<int> cellStart, cellFill, cellItems, wide;
+    // Static batching (window backend): plain mesh renderers that have not moved for a
+    // while are merged, one mesh per material, into world-space meshes drawn in one
+    // call each. `tracks` remembers since when each renderer has stood still.
+    struct Track {
+        Mat4 model;
+        const Mesh* mesh = nullptr;
+        uint64_t meshVersion = 0;
+        int64_t since = 0, seen = 0;
+        bool batched = false;
+    };
+    struct Candidate {
+        RendererComponent* owner;
+        const Material* material;
+        bool cull;
+        const Mesh* mesh;
+        uint64_t meshVersion;
+        Mat4 model;
+        bool operator==(const Candidate& o) const {
+            return owner == o.owner && material == o.material && cull == o.cull && mesh == o.mesh &&
+                   meshVersion == o.meshVersion && std::memcmp(model.m, o.model.m, sizeof model.m) == 0;
+        }
+    };
+    struct Batch {
+        const Material* material = nullptr;
+        bool cull = true;
+        std::shared_ptr<Mesh> mesh;
+        int members = 0;
+        bool drawn = false;
+    };
+    std::unordered_map<const RendererComponent*, Track> tracks;
+    std::vector<Candidate> candidates, builtCandidates;
+    std::vector<Batch> batches;  // the first batchCount are in use
+    size_t batchCount = 0;
+    std::vector<const Track*> itemTracks;  // beside items
+    std::vector<Vec3> mergeV, mergeN;
+    std::vector<Vec2> mergeUV;
+    std::vector<Color> mergeCol;
+    std::vector<int> mergeTri;
+
+    std::vector<Vec3> blobV, blobN;
+    std::vector<Vec2> blobUV;
+    std::vector<Color> blobCol;
+    std::vector<int> blobTri;
 };
 
 namespace {
@@ -73,6 +131,102 @@ struct Frustum {
         return true;
     }
 };
+
+// Frames a plain mesh renderer must stand still before it joins a static batch: a
+// moving one would have its batch rebuilt every frame.
+constexpr int64_t kStillFrames = 30;
+
+// The renderer's track, and its place among this frame's batch candidates once it has
+// stood still long enough; null when it cannot be batched.
+const Renderer::Impl::Track* NoteStill(Renderer::Impl& s, RendererComponent* r, Mesh* mesh, int64_t frame) {
+    static const TypeInfo& kPlain = ComponentType<MeshRenderer>();
+    if (&r->typeInfo() != &kPlain || mesh->skinned()) return nullptr;
+    const Material* m = r->sharedMaterial();
+    if (!m || m->shader != ShaderKind::Lit || m->transparent() || m->color().a < 0.999f || m->queue() >= 2500) return nullptr;
+    Mat4 model = r->drawMatrix();
+    auto& t = s.tracks[r];
+    if (t.seen == 0 || t.mesh != mesh || t.meshVersion != mesh->version() ||
+        std::memcmp(t.model.m, model.m, sizeof model.m) != 0) {
+        t.model = model;
+        t.mesh = mesh;
+        t.meshVersion = mesh->version();
+        t.since = frame;
+        t.batched = false;
+    }
+    t.seen = frame;
+    if (frame - t.since < kStillFrames) return &t;
+    s.candidates.push_back({r, m, !m->doubleSided, mesh, mesh->version(), model});
+    return &t;
+}
+
+// Merges the still renderers, one mesh per material and face culling, when the set
+// of them (or any of their places, meshes or materials) changed since the last frame.
+void UpdateBatches(Renderer::Impl& s, int64_t frame) {
+    // Forget renderers not seen for a while (gone with their scene).
+    if (frame % 600 == 0) std::erase_if(s.tracks, [frame](const auto& kv) { return kv.second.seen < frame - 1; });
+    auto& c = s.candidates;
+    std::sort(c.begin(), c.end(), [](const Renderer::Impl::Candidate& a, const Renderer::Impl::Candidate& b) {
+        if (a.material != b.material) return std::less<const Material*>()(a.material, b.material);
+        if (a.cull != b.cull) return a.cull < b.cull;
+        return std::less<RendererComponent*>()(a.owner, b.owner);
+    });
+    // A track whose renderer moved was unbatched by NoteStill; the batch it was in
+    // then differs from the candidates and is rebuilt below.
+    if (c == s.builtCandidates) return;
+    for (auto& old : s.builtCandidates)
+        if (auto it = s.tracks.find(old.owner); it != s.tracks.end()) it->second.batched = false;
+    s.builtCandidates = c;
+    s.batchCount = 0;
+    for (size_t i = 0; i < c.size();) {
+        size_t j = i;
+        while (j < c.size() && c[j].material == c[i].material && c[j].cull == c[i].cull) ++j;
+        if (j - i >= 2) {
+            if (s.batchCount == s.batches.size()) s.batches.emplace_back();
+            Renderer::Impl::Batch& bt = s.batches[s.batchCount++];
+            if (!bt.mesh) {
+                bt.mesh = std::make_shared<Mesh>();
+                bt.mesh->name = "Static batch";
+            }
+            bt.material = c[i].material;
+            bt.cull = c[i].cull;
+            bt.members = int(j - i);
+            s.mergeV.clear();
+            s.mergeN.clear();
+            s.mergeUV.clear();
+            s.mergeCol.clear();
+            s.mergeTri.clear();
+            for (size_t k = i; k < j; ++k) {
+                const Mesh& m = *c[k].mesh;
+                const Mat4& model = c[k].model;
+                // Normals as the shader turns them: by the inverse transpose, unnormalised.
+                Mat4 inv = model.Inverse();
+                auto normal = [&](Vec3 n) {
+                    return Vec3{inv.at(0, 0) * n.x + inv.at(1, 0) * n.y + inv.at(2, 0) * n.z,
+                                inv.at(0, 1) * n.x + inv.at(1, 1) * n.y + inv.at(2, 1) * n.z,
+                                inv.at(0, 2) * n.x + inv.at(1, 2) * n.y + inv.at(2, 2) * n.z};
+                };
+                size_t n = m.vertices().size();
+                int base = int(s.mergeV.size());
+                bool hasN = m.normals().size() == n, hasUV = m.uv().size() == n, hasC = m.colors().size() == n;
+                for (size_t v = 0; v < n; ++v) {
+                    s.mergeV.push_back(model.MultiplyPoint3x4(m.vertices()[v]));
+                    s.mergeN.push_back(normal(hasN ? m.normals()[v] : Vec3::Up()));
+                    s.mergeUV.push_back(hasUV ? m.uv()[v] : Vec2{});
+                    s.mergeCol.push_back(hasC ? m.colors()[v] : Color::White());
+                }
+                for (int t : m.triangles()) s.mergeTri.push_back(base + t);
+                s.tracks[c[k].owner].batched = true;
+            }
+            bt.mesh->Clear();
+            bt.mesh->AssignVertices(s.mergeV);
+            bt.mesh->AssignNormals(s.mergeN);
+            bt.mesh->AssignUVs(s.mergeUV);
+            bt.mesh->AssignColors(s.mergeCol);
+            bt.mesh->AssignTriangles(s.mergeTri);
+        }
+        i = j;
+    }
+}
 
 }  // namespace
 
@@ -168,6 +322,7 @@ bool Renderer::Open(std::string* error) {
 }
 
 bool Renderer::hasContext() const { return impl_->context != nullptr; }
+bool Renderer::canDraw() const { return impl_->context != nullptr && !impl_->inBackground; }
 
 Vec2 Renderer::drawableSize() const {
     if (!impl_->window) return {float(def_.width), float(def_.height)};
@@ -187,6 +342,12 @@ void* Renderer::sdlWindow() const { return impl_->window; }
 void* Renderer::glContext() const { return impl_->context; }
 
 Camera* Renderer::mainCamera() const { return Camera::main(engine_); }
+
+void Renderer::WarmUp() {
+    if (!impl_->gl) return;
+    Vec2 d = drawableSize();
+    impl_->gl->WarmUp(int(d.x), int(d.y));
+}
 
 bool Renderer::CheckEsShaders(std::string* error) {
     if (!impl_->gl) {
@@ -243,8 +404,10 @@ void Renderer::HandleEvent(const void* raw) {
             }
             break;
         case SDL_WINDOWEVENT:
-            if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST || ev.window.event == SDL_WINDOWEVENT_MINIMIZED)
-                engine_.NotifyBackground();
+            if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReportAppEvent(ink::AppEvent::FocusLost);
+            else if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED) ReportAppEvent(ink::AppEvent::Minimized);
+            else if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) ReportAppEvent(ink::AppEvent::FocusGained);
+            else if (ev.window.event == SDL_WINDOWEVENT_RESTORED) ReportAppEvent(ink::AppEvent::Restored);
             else if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || ev.window.event == SDL_WINDOWEVENT_RESIZED)
                 engine_.screenSize = drawableSize();
             else if (ev.window.event == SDL_WINDOWEVENT_CLOSE) {
@@ -253,7 +416,13 @@ void Renderer::HandleEvent(const void* raw) {
             }
             break;
         case SDL_APP_WILLENTERBACKGROUND:
-            engine_.NotifyBackground();
+            // A phone may take the GL surface away once we are in the background.
+            s.inBackground = true;
+            ReportAppEvent(ink::AppEvent::WillEnterBackground);
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            s.inBackground = false;
+            ReportAppEvent(ink::AppEvent::DidEnterForeground);
             break;
         case SDL_QUIT:
         case SDL_APP_TERMINATING:
@@ -263,6 +432,19 @@ void Renderer::HandleEvent(const void* raw) {
         default:
             break;
     }
+}
+
+void Renderer::ReportAppEvent(ink::AppEvent ev) {
+    bool away = ev == ink::AppEvent::WillEnterBackground || ev == ink::AppEvent::FocusLost ||
+                ev == ink::AppEvent::Minimized;
+    if (away) {
+        // The finger (or button) that was down is gone with the focus; when it comes
+        // back it arrives as a new press.
+        Impl& s = *impl_;
+        s.mouseDown = s.fingerDown = false;
+        s.pressSeen = s.releaseQueued = s.lastFedDown = false;
+    }
+    engine_.OnAppEvent(ev);
 }
 
 void Renderer::PumpEvents() {
@@ -285,6 +467,28 @@ void Renderer::PumpEvents() {
     engine_.input.Feed(down, pos);
     s.lastFedDown = down;
     engine_.screenSize = drawableSize();
+    UpdateSafeArea();
+}
+
+void Renderer::UpdateSafeArea() {
+    if (engine_.safeAreaFixed || !impl_->window) return;
+    // A full-screen window on a phone: what the display leaves usable (status bar,
+    // notch, home indicator) is what the interface keeps clear of. A desktop window
+    // has no such edges.
+    Engine::Insets in;
+    if (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN) {
+        int d = SDL_GetWindowDisplayIndex(impl_->window);
+        SDL_Rect all, usable;
+        if (d >= 0 && SDL_GetDisplayBounds(d, &all) == 0 && SDL_GetDisplayUsableBounds(d, &usable) == 0) {
+            Vec2 win = windowSize(), px = drawableSize();
+            float sx = win.x > 0 ? px.x / win.x : 1, sy = win.y > 0 ? px.y / win.y : 1;
+            in.left = float(std::max(0, usable.x - all.x)) * sx;
+            in.top = float(std::max(0, usable.y - all.y)) * sy;
+            in.right = float(std::max(0, (all.x + all.w) - (usable.x + usable.w))) * sx;
+            in.bottom = float(std::max(0, (all.y + all.h) - (usable.y + usable.h))) * sy;
+        }
+    }
+    engine_.safeArea = in;
 }
 
 // ---- frame ------------------------------------------------------------------
@@ -299,12 +503,12 @@ void Renderer::OnAfterLateUpdate() {
 void Renderer::OnRender() {
     Impl& s = *impl_;
     RenderStats& st = stats_;
-    st.drawCalls = st.triangles = st.opaque = st.transparent = st.culled = 0;
+    st.drawCalls = st.triangles = st.opaque = st.transparent = st.culled = st.batched = 0;
     drawOrder_.clear();
     Camera* cam = mainCamera();
     Color clear = cam ? cam->backgroundColor : clearColor;
     if (!cam) {
-        if (s.gl) {
+        if (s.gl && !s.inBackground) {
             FrameParams f;
             f.clear = clear;
             f.width = int(drawableSize().x);
@@ -323,6 +527,10 @@ void Renderer::OnRender() {
 
     s.items.clear();
     s.owners.clear();
+    s.itemTracks.clear();
+    s.candidates.clear();
+    bool batching = s.gl && staticBatching;
+    if (!batching) s.batchCount = 0;
     s.opaque.clear();
     s.transparent.clear();
     for (auto* r : engine_.FindObjectsOfType<RendererComponent>()) {
@@ -333,6 +541,7 @@ void Renderer::OnRender() {
         }
         Mesh* mesh = r->drawMesh();
         if (!mesh || mesh->triangles().empty()) continue;
+        const Impl::Track* track = batching ? NoteStill(s, r, mesh, engine_.time.frameCount) : nullptr;
         Bounds b = r->bounds();
         if (!frustum.Visible(b)) {
             ++st.culled;
@@ -357,6 +566,7 @@ void Renderer::OnRender() {
         it.softSprite = isParticles;
         s.items.push_back(it);
         s.owners.push_back(r);
+        s.itemTracks.push_back(track);
         (it.transparent ? s.transparent : s.opaque).push_back(s.items.size() - 1);
     }
     auto& items = s.items;
@@ -377,11 +587,36 @@ void Renderer::OnRender() {
     bool haveBlobs = false;
     if (blobShadows) haveBlobs = BuildBlobShadows();
 
+    if (batching) UpdateBatches(s, engine_.time.frameCount);
+    auto batched = [&](size_t i) { return s.itemTracks[i] && s.itemTracks[i]->batched; };
     auto count = [&](const DrawItem& it) {
         ++st.drawCalls;
         st.triangles += it.mesh->triangleCount();
     };
-    for (size_t i : s.opaque) count(items[i]);
+    // The batch of an item drawn in one: found by the item's material and culling.
+    auto batchOf = [&](size_t i) -> Impl::Batch* {
+        for (size_t k = 0; k < s.batchCount; ++k)
+            if (s.batches[k].material == items[i].material && s.batches[k].cull == items[i].cull) return &s.batches[k];
+        return nullptr;
+    };
+    DrawItem batchItem;
+    batchItem.castShadows = false;
+    for (size_t k = 0; k < s.batchCount; ++k) s.batches[k].drawn = false;
+    for (size_t i : s.opaque) {
+        if (!batched(i)) {
+            count(items[i]);
+            continue;
+        }
+        Impl::Batch* bt = batchOf(i);
+        if (!bt) {
+            count(items[i]);
+            continue;
+        }
+        ++st.batched;
+        if (bt->drawn) continue;
+        bt->drawn = true;  // counted once, where its nearest visible member comes
+        count(DrawItem{bt->mesh.get()});
+    }
     DrawItem blobItem;
     if (haveBlobs) {
         blobItem.mesh = s.blobs.get();
@@ -392,7 +627,7 @@ void Renderer::OnRender() {
     }
     for (size_t i : s.transparent) count(items[i]);
 
-    if (!s.gl) return;
+    if (!s.gl || s.inBackground) return;
     FrameParams f;
     f.viewProj = viewProj;
     f.eye = eye;
@@ -410,7 +645,26 @@ void Renderer::OnRender() {
         f.lightColor = {1, 0.97f, 0.92f, 1};
     }
     s.gl->BeginFrame(f);
-    for (size_t i : s.opaque) s.gl->Draw(items[i], st);
+    // A batch draws where its nearest member comes in the front-to-back order, so the
+    // depth test still spares the shading of what lies behind.
+    for (size_t k = 0; k < s.batchCount; ++k) s.batches[k].drawn = false;
+    for (size_t i : s.opaque) {
+        if (!batched(i)) {
+            s.gl->Draw(items[i], st);
+            continue;
+        }
+        Impl::Batch* bt = batchOf(i);
+        if (!bt) {
+            s.gl->Draw(items[i], st);
+            continue;
+        }
+        if (bt->drawn) continue;
+        bt->drawn = true;
+        batchItem.mesh = bt->mesh.get();
+        batchItem.material = bt->material;
+        batchItem.cull = bt->cull;
+        s.gl->Draw(batchItem, st);
+    }
     if (haveBlobs) s.gl->Draw(blobItem, st);
     for (size_t i : s.transparent) s.gl->Draw(items[i], st);
     s.gl->EndScene();
@@ -419,66 +673,110 @@ void Renderer::OnRender() {
 bool Renderer::BuildBlobShadows() {
     Impl& s = *impl_;
     // A soft dark disc under each opaque caster, on the highest opaque surface below it.
-    struct Box { Vec3 lo, hi; };
-    std::vector<Box> boxes;
-    boxes.reserve(s.opaque.size());
+    auto& boxes = s.boxes;
+    boxes.clear();
     for (size_t i : s.opaque) {
         auto& it = s.items[i];
         Bounds b = TransformBounds(it.model, it.mesh->bounds());
-        boxes.push_back({b.min(), b.max()});
+        boxes.push_back({b.min(), b.max(), it.castShadows});
     }
-    std::vector<Vec3> v, n;
-    std::vector<Vec2> uv;
-    std::vector<Color> col;
-    std::vector<int> tri;
-    size_t k = 0;
-    for (size_t ci = 0; ci < s.opaque.size(); ++ci) {
-        if (!s.items[s.opaque[ci]].castShadows) continue;
-        const Box& cb = boxes[ci];
+    // Nothing moved: the mesh of the last frame still holds.
+    if (s.builtValid && boxes == s.builtBoxes) return s.builtAny;
+    s.builtBoxes = boxes;
+    s.builtValid = true;
+    s.builtAny = false;
+    if (boxes.empty()) return false;
+
+    // The grid: about 32 cells a side over the boxes' footprint. A box wider than a
+    // few cells (the floor) goes on a short list every caster looks at.
+    float x0 = 1e30f, z0 = 1e30f, x1 = -1e30f, z1 = -1e30f;
+    for (auto& b : boxes) {
+        x0 = std::min(x0, b.lo.x);
+        z0 = std::min(z0, b.lo.z);
+        x1 = std::max(x1, b.hi.x);
+        z1 = std::max(z1, b.hi.z);
+    }
+    constexpr int kSide = 32, kWideCells = 24;
+    float cell = std::max({(x1 - x0) / kSide, (z1 - z0) / kSide, 0.25f});
+    int nx = std::clamp(int((x1 - x0) / cell) + 1, 1, kSide + 1), nz = std::clamp(int((z1 - z0) / cell) + 1, 1, kSide + 1);
+    auto cx = [&](float x) { return std::clamp(int((x - x0) / cell), 0, nx - 1); };
+    auto cz = [&](float z) { return std::clamp(int((z - z0) / cell), 0, nz - 1); };
+    s.cellStart.assign(size_t(nx * nz + 1), 0);
+    s.wide.clear();
+    auto forCells = [&](const Impl::Box& b, auto&& f) {
+        for (int z = cz(b.lo.z); z <= cz(b.hi.z); ++z)
+            for (int x = cx(b.lo.x); x <= cx(b.hi.x); ++x) f(z * nx + x);
+    };
+    auto isWide = [&](const Impl::Box& b) { return (cx(b.hi.x) - cx(b.lo.x) + 1) * (cz(b.hi.z) - cz(b.lo.z) + 1) > kWideCells; };
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        if (isWide(boxes[i])) {
+            s.wide.push_back(int(i));
+            continue;
+        }
+        forCells(boxes[i], [&](int c) { ++s.cellStart[size_t(c) + 1]; });
+    }
+    for (size_t c = 1; c < s.cellStart.size(); ++c) s.cellStart[c] += s.cellStart[c - 1];
+    s.cellItems.resize(size_t(s.cellStart.back()));
+    s.cellFill.assign(s.cellStart.begin(), s.cellStart.end() - 1);
+    for (size_t i = 0; i < boxes.size(); ++i)
+        if (!isWide(boxes[i])) forCells(boxes[i], [&](int c) { s.cellItems[size_t(s.cellFill[size_t(c)]++)] = int(i); });
+
+    s.blobV.clear();
+    s.blobN.clear();
+    s.blobUV.clear();
+    s.blobCol.clear();
+    s.blobTri.clear();
+    for (size_t ci = 0; ci < boxes.size(); ++ci) {
+        const Impl::Box& cb = boxes[ci];
+        if (!cb.caster) continue;
         Vec3 centre = (cb.lo + cb.hi) * 0.5f;
         float best = -1e30f;
-        for (size_t ri = 0; ri < boxes.size(); ++ri) {
-            if (ri == ci) continue;
-            const Box& rb = boxes[ri];
-            if (rb.hi.y > cb.lo.y + 0.05f || rb.hi.y <= best) continue;
-            if (centre.x < rb.lo.x || centre.x > rb.hi.x || centre.z < rb.lo.z || centre.z > rb.hi.z) continue;
+        auto consider = [&](int ri) {
+            if (size_t(ri) == ci) return;
+            const Impl::Box& rb = boxes[size_t(ri)];
+            if (rb.hi.y > cb.lo.y + 0.05f || rb.hi.y <= best) return;
+            if (centre.x < rb.lo.x || centre.x > rb.hi.x || centre.z < rb.lo.z || centre.z > rb.hi.z) return;
             best = rb.hi.y;
-        }
+        };
+        int c = cz(centre.z) * nx + cx(centre.x);
+        for (int k = s.cellStart[size_t(c)]; k < s.cellStart[size_t(c) + 1]; ++k) consider(s.cellItems[size_t(k)]);
+        for (int ri : s.wide) consider(ri);
         if (best < -1e29f) continue;
         float gap = cb.lo.y - best;
         float strength = std::clamp(1 - gap / 3.0f, 0.0f, 1.0f) * 0.5f;
         if (strength <= 0.01f) continue;
         float rx = (cb.hi.x - cb.lo.x) * 0.5f * 1.35f + 0.08f, rz = (cb.hi.z - cb.lo.z) * 0.5f * 1.35f + 0.08f;
         float y = best + 0.012f;
-        int base = int(v.size());
-        v.push_back({centre.x - rx, y, centre.z - rz});
-        v.push_back({centre.x - rx, y, centre.z + rz});
-        v.push_back({centre.x + rx, y, centre.z + rz});
-        v.push_back({centre.x + rx, y, centre.z - rz});
-        uv.insert(uv.end(), {{0, 0}, {0, 1}, {1, 1}, {1, 0}});
+        int base = int(s.blobV.size());
+        s.blobV.push_back({centre.x - rx, y, centre.z - rz});
+        s.blobV.push_back({centre.x - rx, y, centre.z + rz});
+        s.blobV.push_back({centre.x + rx, y, centre.z + rz});
+        s.blobV.push_back({centre.x + rx, y, centre.z - rz});
+        s.blobUV.insert(s.blobUV.end(), {{0, 0}, {0, 1}, {1, 1}, {1, 0}});
         for (int q = 0; q < 4; ++q) {
-            n.push_back(Vec3::Up());
-            col.push_back({1, 1, 1, strength});
+            s.blobN.push_back(Vec3::Up());
+            s.blobCol.push_back({1, 1, 1, strength});
         }
-        tri.insert(tri.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
-        ++k;
+        s.blobTri.insert(s.blobTri.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
     }
-    if (!k) return false;
+    if (s.blobV.empty()) return false;
     if (!s.blobs) {
         s.blobs = std::make_shared<Mesh>();
         s.blobs->name = "Blob shadows";
     }
-    s.blobs->SetVertices(std::move(v));
-    s.blobs->SetNormals(std::move(n));
-    s.blobs->SetUVs(std::move(uv));
-    s.blobs->SetColors(std::move(col));
-    s.blobs->SetTriangles(std::move(tri));
+    s.blobs->Clear();
+    s.blobs->AssignVertices(s.blobV);
+    s.blobs->AssignNormals(s.blobN);
+    s.blobs->AssignUVs(s.blobUV);
+    s.blobs->AssignColors(s.blobCol);
+    s.blobs->AssignTriangles(s.blobTri);
     if (s.gl && !s.blobMaterial->mainTexture()) s.blobMaterial->SetTexture("_BaseMap", s.gl->softDotTexture);
+    s.builtAny = true;
     return true;
 }
 
 void Renderer::OnPresent() {
-    if (!hasContext()) return;
+    if (!canDraw()) return;
     if (screenshotRequested_) {
         Vec2 d = drawableSize();
         int w = int(d.x), h = int(d.y);

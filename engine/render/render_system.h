@@ -24,6 +24,7 @@ namespace ink {
 class Engine;
 class Camera;
 class RendererComponent;
+enum class AppEvent;
 
 struct RendererDef {
     bool window = false;       // false: null backend, no window and no GL
@@ -42,6 +43,7 @@ struct RenderStats {
     int opaque = 0;       // renderers drawn in each queue
     int transparent = 0;
     int culled = 0;       // outside the view
+    int batched = 0;      // opaque renderers drawn inside a static batch (window backend)
     // Since start (window backend): mesh uploads and GPU buffer (re)allocations.
     int64_t meshUploads = 0;
     int64_t bufferAllocations = 0;
@@ -58,6 +60,8 @@ public:
     bool Open(std::string* error = nullptr);
 
     bool hasContext() const;
+    // False while the phone has the app in the background: nothing is drawn then.
+    bool canDraw() const;
     bool headless() const { return !hasContext(); }
     Vec2 drawableSize() const;  // pixels (what engine.screenSize says)
     Vec2 windowSize() const;    // logical window units
@@ -84,6 +88,9 @@ public:
     // Writes the last requested frame as a PNG.
     bool SaveScreenshot(const std::string& pngPath, std::string* error = nullptr);
 
+    // Builds the scene shaders' pipeline states now (window backend; a no-op headless),
+    // so that the first frame of the next scene does not: loading screens call it.
+    void WarmUp();
     // Compiles the scene shaders in the phone dialect (GLSL ES 3.00) on this context.
     bool CheckEsShaders(std::string* error = nullptr);
 
@@ -91,6 +98,9 @@ public:
     Color clearColor{0.62f, 0.80f, 0.93f, 1};
     Color ambientColor{0.50f, 0.53f, 0.60f, 1};
     bool blobShadows = true;
+    // Window backend: plain lit renderers that stand still (walls, floors) are merged
+    // per material and drawn in one call each.
+    bool staticBatching = true;
 
     // System hooks.
     void OnFrameBegin() override;
@@ -103,6 +113,8 @@ public:
 private:
     void InstallScreenMaths();
     void HandleEvent(const void* sdlEvent);
+    void ReportAppEvent(AppEvent ev);
+    void UpdateSafeArea();
     bool BuildBlobShadows();
 
     Engine& engine_;

@@ -43,13 +43,33 @@ std::shared_ptr<Texture> Texture::Solid(uint8_t r, uint8_t g, uint8_t b, uint8_t
 
 std::shared_ptr<Texture> Texture::LoadFile(const std::string& fullPath, const std::string& displayName) {
     int w = 0, h = 0, n = 0;
-    stbi_uc* data = stbi_load(fullPath.c_str(), &w, &h, &n, 4);
     const std::string& name = displayName.empty() ? fullPath : displayName;
-    if (!data) throw ContentError(name + ": cannot read image: " + stbi_failure_reason());
-    auto t = FromPixels(w, h, data);
-    stbi_image_free(data);
+    if (!stbi_info(fullPath.c_str(), &w, &h, &n)) throw ContentError(name + ": cannot read image: " + stbi_failure_reason());
+    if (w <= 0 || h <= 0 || int64_t(w) * int64_t(h) > (int64_t(1) << 26))
+        throw ContentError(name + ": cannot read image: " + std::to_string(w) + "x" + std::to_string(h) + " is not a usable size");
+    auto t = std::make_shared<Texture>();
+    t->width = w;
+    t->height = h;
     t->path = displayName;
+    t->source_ = fullPath;
     return t;
+}
+
+bool Texture::Decode() {
+    if (source_.empty()) return decodeError_.empty();
+    int w = 0, h = 0, n = 0;
+    stbi_uc* data = stbi_load(source_.c_str(), &w, &h, &n, 4);
+    source_.clear();
+    if (!data || w != width || h != height) {
+        // The file changed or broke since it was measured: show nothing rather than stop.
+        decodeError_ = std::string("cannot decode image: ") + (data ? "its size changed" : stbi_failure_reason());
+        if (data) stbi_image_free(data);
+        pixels.assign(size_t(width) * size_t(height) * 4, 0);
+        return false;
+    }
+    pixels.assign(data, data + size_t(w) * size_t(h) * 4);
+    stbi_image_free(data);
+    return true;
 }
 
 unsigned Texture::glId() {
@@ -60,6 +80,7 @@ unsigned Texture::glId() {
         dirty_ = true;
     }
     if (!dirty_ && id_) return id_;
+    Decode();
     if (!id_) {
         GLuint id = 0;
         glGenTextures(1, &id);

@@ -1,6 +1,8 @@
-// An image asset: RGBA8 pixels kept on the CPU (so headless runs can read sizes and
-// pixels) and uploaded to GL lazily, the first time glId() is asked for while a GL
-// context is current. Load with engine.assets.Load<Texture>("sprites/x.png").
+// An image asset: RGBA8 pixels kept on the CPU and uploaded to GL lazily, the first
+// time glId() is asked for while a GL context is current. An image file is only
+// checked and measured when loaded; its pixels are decoded when first needed (the
+// first time it is shown, or Decode()), so pictures a run never shows cost nothing.
+// Load with engine.assets.Load<Texture>("sprites/x.png").
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -25,11 +27,12 @@ public:
     static std::shared_ptr<Texture> FromPixels(int width, int height, std::vector<uint8_t> rgba);
     // A 1x1 texture of one colour (default white: the "no texture" texture).
     static std::shared_ptr<Texture> Solid(uint8_t r = 255, uint8_t g = 255, uint8_t b = 255, uint8_t a = 255);
-    // Decodes a PNG/JPEG/TGA/BMP file; throws ContentError naming the file.
+    // A PNG/JPEG/TGA/BMP file, measured now and decoded on first use; throws
+    // ContentError naming the file when it is not an image stb can read.
     static std::shared_ptr<Texture> LoadFile(const std::string& fullPath, const std::string& displayName = "");
 
     int width = 0, height = 0;
-    std::vector<uint8_t> pixels;  // RGBA8, row 0 is the top of the image
+    std::vector<uint8_t> pixels;  // RGBA8, row 0 is the top of the image (see Decode)
     std::string path;             // asset path, "" when made in memory
     bool linearFilter = true;     // false: nearest (pixel art)
     bool repeat = false;          // false: clamp to edge
@@ -42,8 +45,15 @@ public:
     // Call after changing `pixels`, `width` or `height`: the next glId() re-uploads.
     void MarkDirty() { dirty_ = true; }
     Vec2 size() const { return {float(width), float(height)}; }
+    // Fills `pixels` from the file if that has not happened yet; false when the file
+    // could not be decoded (then the image is transparent, and why is in decodeError()).
+    bool Decode();
+    bool decoded() const { return source_.empty(); }
+    const std::string& decodeError() const { return decodeError_; }
 
 private:
+    std::string source_;  // file still to decode ("" once pixels are in)
+    std::string decodeError_;
     unsigned id_ = 0;
     uintptr_t context_ = 0;  // the context id_ belongs to
     bool dirty_ = true;

@@ -90,7 +90,8 @@ CameraPose VirtualCamera::pose() const {
 
 VirtualCamera* CameraBrain::PickLive(Engine& e) {
     VirtualCamera* best = nullptr;
-    for (auto* v : e.FindObjectsOfType<VirtualCamera>()) {
+    for (auto* c : e.OfType(ComponentType<VirtualCamera>())) {
+        auto* v = static_cast<VirtualCamera*>(c);
         if (!best || v->priority > best->priority ||
             (v->priority == best->priority && v->enableStamp() > best->enableStamp()))
             best = v;
@@ -102,7 +103,8 @@ void CameraBrain::UpdateRig() {
     Engine& e = engine();
     float dt = ignoreTimeScale ? e.time.unscaledDeltaTime : e.time.deltaTime;
     auto* cam = GetComponent<Camera>();
-    for (auto* v : e.FindObjectsOfType<VirtualCamera>()) v->UpdateRig(dt);
+    e.FindObjectsOfType(rigs_);
+    for (auto* v : rigs_) v->UpdateRig(dt);
 
     VirtualCamera* now = PickLive(e);
     if (!now) {

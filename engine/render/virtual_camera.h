@@ -92,6 +92,7 @@ private:
     float blendElapsed_ = 0, blendDuration_ = 0;
     CameraPose last_;
     bool hasLast_ = false;
+    std::vector<VirtualCamera*> rigs_;  // this frame's, kept for its storage
 };
 
 }  // namespace ink

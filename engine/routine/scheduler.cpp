@@ -16,6 +16,7 @@ void Scheduler::Clear() {
         }
     entries_.clear();
     byId_.clear();
+    byObject_.clear();
     calls_.clear();
 }
 
@@ -38,6 +39,7 @@ RoutineHandle Scheduler::Start(Component* owner, Routine r) {
     Entry* raw = e.get();
     byId_[raw->id] = raw;
     entries_.push_back(std::move(e));
+    Index(raw);
     uint64_t id = raw->id;
     Resume(*raw);  // runs up to its first wait
     return RoutineHandle{id};
@@ -59,6 +61,7 @@ void Scheduler::StartChild(void* parent, Routine::Handle child) {
     Entry* raw = e.get();
     byId_[cid] = raw;
     entries_.push_back(std::move(e));
+    Index(raw);
     if (p) {
         p->kind = WaitKind::Routine;
         p->waitOn = cid;
@@ -125,14 +128,27 @@ void Scheduler::Stop(RoutineHandle h) {
     if (Entry* e = Find(h.id)) Kill(*e);
 }
 
+void Scheduler::Index(Entry* e) {
+    if (e->object) byObject_[e->object].push_back(e);
+}
+
 void Scheduler::StopAll(Component* owner) {
-    for (auto& e : entries_)
-        if (e->owner == owner && !e->dead) Kill(*e);
+    if (!owner) return;
+    auto it = byObject_.find(&owner->object());
+    if (it == byObject_.end()) return;
+    // Kill never adds routines, but a killed running one is only flagged: index loop.
+    auto& list = it->second;
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i]->owner == owner && !list[i]->dead) Kill(*list[i]);
 }
 
 void Scheduler::StopAllOfObject(Object* obj) {
-    for (auto& e : entries_)
-        if (e->object == obj && !e->dead) Kill(*e);
+    auto it = byObject_.find(obj);
+    if (it == byObject_.end()) return;
+    auto& list = it->second;
+    for (size_t i = 0; i < list.size(); ++i)
+        if (!list[i]->dead) Kill(*list[i]);
+    byObject_.erase(obj);  // all dead: compacting them needs no index
 }
 
 bool Scheduler::IsRunning(RoutineHandle h) const { return Find(h.id) != nullptr; }
@@ -172,7 +188,17 @@ void Scheduler::RunKinds(std::initializer_list<WaitKind> kinds) {
 
 void Scheduler::Compact() {
     if (depth_ > 0) return;
-    std::erase_if(entries_, [](const std::unique_ptr<Entry>& e) { return e->dead && !e->running && !e->h; });
+    std::erase_if(entries_, [this](const std::unique_ptr<Entry>& e) {
+        if (!e->dead || e->running || e->h) return false;
+        if (e->object) {
+            auto it = byObject_.find(e->object);
+            if (it != byObject_.end()) {
+                std::erase(it->second, e.get());
+                if (it->second.empty()) byObject_.erase(it);
+            }
+        }
+        return true;
+    });
 }
 
 void Scheduler::RunFixed() { RunKinds({WaitKind::Fixed}); }

@@ -73,10 +73,15 @@ private:
     void Kill(Entry& e);
     void RunKinds(std::initializer_list<WaitKind> kinds);
     void Compact();
+    void Index(Entry* e);
+
 
     Engine& engine_;
     std::vector<std::unique_ptr<Entry>> entries_;
     std::unordered_map<uint64_t, Entry*> byId_;
+    // Each object's routines (dead ones too, until compacted), so stopping an object's
+    // routines or destroying it does not walk every routine.
+    std::unordered_map<const Object*, std::vector<Entry*>> byObject_;
     std::vector<Call> calls_;
     uint64_t nextId_ = 1;
     int depth_ = 0;

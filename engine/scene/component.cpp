@@ -1,8 +1,17 @@
 #include "engine/scene/component.h"
 
+#include <atomic>
+
 #include "engine/core/engine.h"
 
 namespace ink {
+
+namespace {
+std::atomic<int> gTypeIds{0};
+}
+
+int NextComponentTypeId() { return gTypeIds++; }
+int ComponentTypeCount() { return gTypeIds.load(); }
 
 ComponentRegistry& ComponentRegistry::Get() {
     static ComponentRegistry r;

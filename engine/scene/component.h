@@ -52,6 +52,8 @@ public:
     virtual void OnTriggerEnter(Collider& other) { (void)other; }
     virtual void OnCollisionEnter(const Collision& c) { (void)c; }
     virtual void OnPointerDown() {}
+    // The app lost focus or went to the background (true), or came back (false).
+    virtual void OnApplicationPause(bool paused) { (void)paused; }
     // Authoring checks after the fields are read; return "field: problem" or "".
     virtual std::string Validate() const { return {}; }
 
@@ -76,6 +78,9 @@ private:
     friend class Object;
     friend class Engine;
     Object* object_ = nullptr;
+    uint64_t order_ = 0;       // creation order in its engine
+    size_t slot_ = 0;          // index in the engine's component list
+    bool liveListed_ = false;  // held by its types' live lists (maybe pending removal)
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
@@ -99,11 +104,24 @@ private:
     std::vector<const TypeInfo*> types_;
 };
 
+int NextComponentTypeId();
+int ComponentTypeCount();  // ids given so far
+
+// A component type that declares itself with INK_COMPONENT (not one that only inherits
+// a declaring base's): the engine keeps lists of these by type.
+template <class T>
+concept DeclaredComponent = requires { T::kTypeName; } &&
+                            std::is_same_v<decltype(&T::typeInfo), const TypeInfo& (T::*)() const>;
+
 template <class T>
 const TypeInfo& ComponentType() {
+    if constexpr (requires { T::Super::kTypeName; })
+        static_assert(DeclaredComponent<typename T::Super>,
+                      "a component's base declares itself with INK_COMPONENT, so look-ups by the base find it");
     static const TypeInfo info = [] {
         TypeInfo i;
         i.name = T::kTypeName;
+        i.id = NextComponentTypeId();
         if constexpr (!std::is_abstract_v<T>) i.create = [] { return static_cast<Component*>(new T()); };
         i.self = [](Component* c) -> void* { return static_cast<T*>(c); };
         if constexpr (!std::is_same_v<typename T::Super, Component> && requires { typename T::Super::Super; T::Super::kTypeName; })

@@ -46,14 +46,22 @@ public:
     template <class T> T* GetComponent() const {
         for (auto& c : components_)
             if (!c->destroyQueued_)
-                if (auto* p = dynamic_cast<T*>(c.get())) return p;
+                if (T* p = As<T>(c.get())) return p;
         return nullptr;
     }
     template <class T> std::vector<T*> GetComponents() const {
         std::vector<T*> r;
         for (auto& c : components_)
-            if (auto* p = dynamic_cast<T*>(c.get()); p && !c->destroyQueued_) r.push_back(p);
+            if (T* p = As<T>(c.get()); p && !c->destroyQueued_) r.push_back(p);
         return r;
+    }
+    // `c` as a T, or null: a declared component type is told by its type record, any
+    // other class (an interface, a template base) by the language's cast.
+    template <class T> static T* As(Component* c) {
+        if constexpr (DeclaredComponent<T>)
+            return c->typeInfo().IsA(&ComponentType<T>()) ? static_cast<T*>(c) : nullptr;
+        else
+            return dynamic_cast<T*>(c);
     }
     // Self first, then children depth-first in order; inactive objects skipped
     // unless `includeInactive`.

@@ -69,6 +69,7 @@ struct TypeInfo {
     std::function<Component*()> create;             // components only
     std::function<void*(Component*)> self;          // Component* -> most-derived this
     const TypeInfo* base = nullptr;
+    int id = -1;  // components: a small number of its own, for the engine's per-type lists
 
     const FieldInfo* Field(const std::string& n) const {
         for (auto& f : fields)

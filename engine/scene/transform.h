@@ -70,6 +70,7 @@ public:
     uint64_t version() const { return version_; }
 
 private:
+    friend class Engine;  // tears whole trees down at once
     void MarkDirty();
 
     Object* object_;

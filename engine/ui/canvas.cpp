@@ -1,5 +1,6 @@
 #include "engine/ui/canvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/engine.h"
@@ -26,6 +27,17 @@ float Canvas::scaleFactor() const {
 }
 
 Vec2 Canvas::size() const { return engine().screenSize / scaleFactor(); }
+
+Rect Canvas::safeRect() const {
+    Vec2 full = size();
+    float k = 1 / scaleFactor();
+    const Engine::Insets& in = engine().safeArea;
+    float l = std::max(0.0f, in.left) * k, r = std::max(0.0f, in.right) * k;
+    float t = std::max(0.0f, in.top) * k, b = std::max(0.0f, in.bottom) * k;
+    // Insets that would leave nothing are ignored rather than collapsing the interface.
+    if (l + r >= full.x || t + b >= full.y) return {0, 0, full.x, full.y};
+    return {l, b, full.x - l - r, full.y - t - b};
+}
 
 bool Canvas::WorldToCanvas(Vec3 world, Vec2& out) const {
     if (!engine().worldToViewport) return false;
@@ -71,7 +83,9 @@ UiRect::Layout UiRect::ComputeLayout() const {
     for (const Transform* t = transform().parent(); t && !found; t = t->parent()) {
         const Object& po = t->object();
         if (auto* c = po.GetComponent<Canvas>()) {
-            f.size = c->size();
+            Rect safe = c->safeRect();
+            f.min = safe.min();
+            f.size = safe.size();
             found = true;
         } else if (auto* pr = po.GetComponent<UiRect>()) {
             f = pr->FrameFor(pr->ComputeLayout());
@@ -105,6 +119,19 @@ Rect UiRect::CanvasRectOf(const Layout& L) const {
     if (w < 0) { x0 += w; w = -w; }
     if (h < 0) { y0 += h; h = -h; }
     return {x0, y0, w, h};
+}
+
+Rect UiRect::DrawnRectOf(const Rect& r, const Canvas& c) const {
+    if (!fullBleed) return r;
+    Rect safe = c.safeRect();
+    Vec2 full = c.size();
+    constexpr float kNear = 0.5f;  // canvas units
+    float x0 = r.x, y0 = r.y, x1 = r.x + r.w, y1 = r.y + r.h;
+    if (std::fabs(x0 - safe.x) < kNear) x0 = std::min(x0, 0.0f);
+    if (std::fabs(y0 - safe.y) < kNear) y0 = std::min(y0, 0.0f);
+    if (std::fabs(x1 - (safe.x + safe.w)) < kNear) x1 = std::max(x1, full.x);
+    if (std::fabs(y1 - (safe.y + safe.h)) < kNear) y1 = std::max(y1, full.y);
+    return {x0, y0, x1 - x0, y1 - y0};
 }
 
 Rect UiRect::CanvasRect() const { return CanvasRectOf(ComputeLayout()); }

@@ -39,6 +39,9 @@ public:
     float scaleFactor() const;
     // The canvas size in canvas units (the whole screen).
     Vec2 size() const;
+    // The part of the canvas clear of the screen's notch, corners and home indicator:
+    // where the canvas's children lay out. In canvas units, origin bottom left.
+    Rect safeRect() const;
     Vec2 ScreenToCanvas(Vec2 screen) const { return screen / scaleFactor(); }
     Vec2 CanvasToScreen(Vec2 canvas) const { return canvas * scaleFactor(); }
     // A world point through the main camera to canvas units; false without a camera.
@@ -82,6 +85,9 @@ public:
     Vec2 pivot{0.5f, 0.5f};
     Vec2 sizeDelta{100, 100};
     Vec2 anchoredPosition{0, 0};
+    // Backgrounds and dimmers: where the rectangle meets the edge of the safe area its
+    // picture goes on to the edge of the screen (layout and children are unchanged).
+    bool fullBleed = false;
 
     static void Describe(auto& t) {
         t.field("anchorMin", &UiRect::anchorMin);
@@ -89,6 +95,7 @@ public:
         t.field("pivot", &UiRect::pivot);
         t.field("sizeDelta", &UiRect::sizeDelta);
         t.field("anchoredPosition", &UiRect::anchoredPosition);
+        t.field("fullBleed", &UiRect::fullBleed);
     }
 
     // Local layout: how canvas points map from this rect's own space (origin at the
@@ -111,6 +118,8 @@ public:
         return {{-pivot.x * own.size.x, -pivot.y * own.size.y}, own.size, own};
     }
     Rect CanvasRectOf(const Layout& L) const;
+    // What is drawn: the rectangle, grown to the canvas edges where it bleeds.
+    Rect DrawnRectOf(const Rect& canvasRect, const Canvas& c) const;
 
     Vec2 size() const { return ComputeLayout().size; }
     // The rectangle in canvas units, scales applied.

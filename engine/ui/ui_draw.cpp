@@ -383,9 +383,10 @@ void UiSystem::OnRenderOverlay() {
     labels_.clear();
     for (auto* g : e_.FindObjectsOfType<GuiBehaviour>()) g->OnGUI();
     Renderer* r = e_.GetSystem<Renderer>();
-    if (!r || !r->hasContext()) return;
+    if (!r || !r->canDraw()) return;
     if (!draw_) draw_ = std::make_unique<Draw>();
-    draw_->Frame(e_, Collect());
+    Collect(items_);
+    draw_->Frame(e_, items_);
     draw_->Overlay(e_, r, labels_, debugGui);
 }
 

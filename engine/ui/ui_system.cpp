@@ -38,7 +38,7 @@ bool HasCanvasAncestor(const Object& o) {
     return false;
 }
 
-void VisitTree(const Object& o, GroupState g, const UiRect::ParentFrame& frame, float canvasScale,
+void VisitTree(const Object& o, GroupState g, const UiRect::ParentFrame& frame, float canvasScale, const Canvas& canvas,
                std::vector<UiSystem::Item>& out) {
     if (!o.activeSelf()) return;
     bool reset = false;
@@ -82,38 +82,60 @@ void VisitTree(const Object& o, GroupState g, const UiRect::ParentFrame& frame, 
         Rect c = rect->CanvasRectOf(L);
         Rect screen{c.x * canvasScale, c.y * canvasScale, c.w * canvasScale, c.h * canvasScale};
         float unit = canvasScale * std::fabs(L.scale.y);
-        for (int i = 0; i < nGraphics; ++i) out.push_back({graphics[i], screen, g, unit});
+        Rect drawn = screen;
+        if (rect->fullBleed) {
+            Rect d = rect->DrawnRectOf(c, canvas);
+            drawn = {d.x * canvasScale, d.y * canvasScale, d.w * canvasScale, d.h * canvasScale};
+        }
+        for (int i = 0; i < nGraphics; ++i) out.push_back({graphics[i], drawn, g, unit});
         if (button) out.push_back({button, screen, g, unit});
     }
-    for (auto* ch : o.transform().children()) VisitTree(ch->object(), g, childFrame, canvasScale, out);
+    for (auto* ch : o.transform().children()) VisitTree(ch->object(), g, childFrame, canvasScale, canvas, out);
 }
 
 }  // namespace
 
 std::vector<UiSystem::Item> UiSystem::Collect() const {
-    std::vector<Canvas*> roots;
+    std::vector<Item> items;
+    Collect(items);
+    return items;
+}
+
+void UiSystem::Collect(std::vector<Item>& items) const {
+    items.clear();
+    auto& roots = roots_;
+    roots.clear();
     for (auto* c : e_.FindObjectsOfType<Canvas>())
         if (!HasCanvasAncestor(c->object())) roots.push_back(c);
-    std::stable_sort(roots.begin(), roots.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
-    std::vector<Item> items;
+    // Insertion sort: stable, in place (a handful of canvases).
+    for (size_t i = 1; i < roots.size(); ++i)
+        for (size_t k = i; k > 0 && roots[k]->sortOrder < roots[k - 1]->sortOrder; --k) std::swap(roots[k], roots[k - 1]);
+    static const TypeInfo& kGroup = ComponentType<CanvasGroup>();
     for (auto* c : roots) {
         // The canvas object itself spans the whole canvas; its children lay out in it.
         UiRect::ParentFrame f;
         f.size = c->size();
+        Rect safe = c->safeRect();
         GroupState g;
-        for (auto* cg : c->object().GetComponents<CanvasGroup>())
+        for (auto& comp : c->object().components()) {
+            if (comp->destroyed() || !comp->typeInfo().IsA(&kGroup)) continue;
+            auto* cg = static_cast<CanvasGroup*>(comp.get());
             if (cg->enabled()) {
                 g.alpha *= cg->alpha;
                 g.interactable = g.interactable && cg->interactable;
                 g.blocksRaycasts = g.blocksRaycasts && cg->blocksRaycasts;
             }
+        }
         float s = c->scaleFactor();
         for (auto& comp : c->object().components())
             if (auto* gr = dynamic_cast<Graphic*>(comp.get()); gr && gr->isActiveAndEnabled())
                 items.push_back({gr, {0, 0, f.size.x * s, f.size.y * s}, g, s});
-        for (auto* ch : c->object().transform().children()) VisitTree(ch->object(), g, f, s, items);
+        // Its children lay out in the part clear of notches and the home indicator.
+        UiRect::ParentFrame inner = f;
+        inner.min = safe.min();
+        inner.size = safe.size();
+        for (auto* ch : c->object().transform().children()) VisitTree(ch->object(), g, inner, s, *c, items);
     }
-    return items;
 }
 
 Button* UiSystem::ButtonOfItem(const Item& it) const {
@@ -175,7 +197,8 @@ bool UiSystem::FindButton(const std::string& handler, ButtonInfo& out) const {
 }
 
 void UiSystem::OnFrameBegin() {
-    std::vector<Item> items = Collect();
+    std::vector<Item>& items = items_;
+    Collect(items);
     // Press feedback first (handlers run by Route may destroy what the items point at).
     // Buttons off screen reset their feedback when disabled; only visible ones ease.
     float dt = e_.time.unscaledDeltaTime;

@@ -87,6 +87,8 @@ public:
         float unitScale = 1;  // screen pixels per unscaled unit of its rectangle
     };
     std::vector<Item> Collect() const;
+    // The same into `out` (emptied first), reusing its storage.
+    void Collect(std::vector<Item>& out) const;
 
     struct Draw;
 
@@ -99,6 +101,9 @@ private:
     bool overUi_ = false;
     std::vector<OverlayLabel> labels_;
     std::unique_ptr<Draw> draw_;
+    // Kept between frames so that routing and drawing allocate nothing.
+    std::vector<Item> items_;
+    mutable std::vector<Canvas*> roots_;
 };
 
 // Adds the UiSystem once (both backends); answers it.

@@ -10,7 +10,7 @@ void CharacterEffect::PlayHitEffect() {
     if (hitEffect) hitEffect->Play();
     if (EffectManager* fx = EffectManager::Instance()) {
         fx->PlayHitSound();
-        fx->deviceVibrate();
+        fx->deviceVibrateShort();
     }
 }
 

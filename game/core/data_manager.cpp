@@ -173,13 +173,13 @@ void DataManager::UserLevelUp() {
 
 // By the stored value, whatever its kind: absent is on, 1 is on ("1" and 1.0 too, as
 // another tool may write them), anything else is off.
-bool DataManager::IsOn(const char* key) const {
+bool DataManager::IsOn(const char* key, bool absent) const {
     ink::Settings* s = store();
-    if (!s) return true;
+    if (!s) return absent;
     ink::Settings::Value v = s->Get(key);
     using Kind = ink::Settings::Value::Kind;
     switch (v.kind) {
-        case Kind::Absent: return true;
+        case Kind::Absent: return absent;
         case Kind::Integer: return v.integer == 1;
         case Kind::Real: return v.real == 1.0;
         case Kind::Text: {
@@ -190,8 +190,8 @@ bool DataManager::IsOn(const char* key) const {
     }
 }
 
-void DataManager::Turn(const char* key) {
-    if (ink::Settings* s = store()) s->SetInt(key, IsOn(key) ? 0 : 1);
+void DataManager::Turn(const char* key, bool absent) {
+    if (ink::Settings* s = store()) s->SetInt(key, IsOn(key, absent) ? 0 : 1);
 }
 
 void DataManager::AddCanUnlockSkinId(int id) {

@@ -116,6 +116,15 @@ public:
     void TurnSound() { Turn("SOUND"); }
     void TurnMusic() { Turn("MUSIC"); }
     void TurnVibration() { Turn("VIBRATION"); }
+    // Accessibility settings, stored beside the three above as 0 / 1 integers; absent
+    // is off. Reduced motion: no camera shake, attention pulses held still. Left-handed:
+    // the in-game buttons sit on the other side.
+    bool IsReducedMotionOn() const { return IsOn(kReducedMotion, false); }
+    bool IsLeftHandedOn() const { return IsOn(kLeftHanded, false); }
+    void TurnReducedMotion() { Turn(kReducedMotion, false); }
+    void TurnLeftHanded() { Turn(kLeftHanded, false); }
+    static constexpr const char* kReducedMotion = "REDUCED_MOTION";
+    static constexpr const char* kLeftHanded = "LEFT_HANDED";
     void AddCanUnlockSkinId(int id);
     void RemoveCanUnlockSkinId(int id);
     bool IsCanUnlockSkinId(int id) const;
@@ -135,8 +144,9 @@ private:
     void CheckSkinDataSave();
     static void Quit();
     static void RunOnStart(ink::Engine& e);
-    bool IsOn(const char* key) const;
-    void Turn(const char* key);
+    // Read by the stored value: 1 is on, anything else off, absent `absent`.
+    bool IsOn(const char* key, bool absent = true) const;
+    void Turn(const char* key, bool absent = true);
 
     UserData record_;
     int quitHook_ = -1;

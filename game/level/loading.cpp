@@ -1,6 +1,7 @@
 #include "game/level/loading.h"
 
 #include "engine/core/engine.h"
+#include "engine/render/render_system.h"
 #include "engine/tween/tween.h"
 
 namespace inkway {
@@ -18,8 +19,17 @@ std::string CheckTargetScene(const ink::Component& c, const char* field, const s
 
 void LoadingManager::StartLoadScene() { StartRoutine(Loading()); }
 
+namespace {
+// The level's first frame should not build the renderer's shader states: a loading
+// screen has time to spare.
+void WarmRenderer(ink::Engine& e) {
+    if (auto* r = e.GetSystem<ink::Renderer>()) r->WarmUp();
+}
+}  // namespace
+
 ink::Routine LoadingManager::Loading() {
     co_await ink::EndOfFrame();
+    WarmRenderer(engine());
     float loadCount = 0.5f;
     while (loadCount < 1.0f) {
         loadCount += 0.02f;
@@ -41,6 +51,7 @@ void UILoading::SetRunDoTween(float v) {
 
 ink::Routine UILoading::Loading() {
     co_await ink::NextFrame();
+    WarmRenderer(engine());
     if (imgProgressBar) imgProgressBar->SetFillAmount(0);
     curValue = 0;
     async = engine().scenes().LoadSceneAsync(sceneName);

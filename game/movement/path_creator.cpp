@@ -97,6 +97,28 @@ void PathCreator::Update() {
         c->gameState = isGameStarted_ ? GameState::Started : GameState::NotStart;
 }
 
+void PathCreator::OnApplicationPause(bool paused) {
+    if (paused) CancelStroke();
+}
+
+void PathCreator::CancelStroke() {
+    // Only a stroke the finger is drawing now; an accepted path walks on after the
+    // pause, and a waiting creator has nothing to drop.
+    if (!canCall || !stroking_) return;
+    stroking_ = false;
+    faultTold_ = false;
+    canAddPoints_ = true;
+    isGameStarted_ = false;
+    points.clear();
+    if (lineRenderer_) {
+        lineRenderer_->SetPositionCount(0);
+        lineRenderer_->SetSharedMaterial(pathMAT.ptr);
+    }
+    if (MapElement* map = RunningMap(engine())) map->BalloonMovement = true;
+    // The hints button hides while a long stroke is drawn; the player gets it back.
+    showHintButton();
+}
+
 void PathCreator::showHintButton() {
     if (GuiManager* gui = GuiManager::Instance())
         if (InGameScreen* screen = gui->inGameScreen()) screen->showHintButton();

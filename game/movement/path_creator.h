@@ -66,10 +66,14 @@ public:
     void Awake() override;
     void Start() override;
     void Update() override;
+    // A stroke under way when the app loses focus is dropped, as if never begun.
+    void OnApplicationPause(bool paused) override;
+    void CancelStroke();
 
     // Read-only views for the state dump and tests.
     bool isGameStarted() const { return isGameStarted_; }
     bool canAddPoints() const { return canAddPoints_; }
+    bool stroking() const { return stroking_; }
     uint32_t rayMask() const { return mask_; }
     const std::vector<ink::Weak<ink::Collider>>& walls() const { return walls_; }
 

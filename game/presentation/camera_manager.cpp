@@ -94,6 +94,9 @@ ink::Routine CameraManager::ChangeFieldOfView(ink::Weak<ink::VirtualCamera> cam,
 
 ink::Routine CameraManager::ShakeCamera(float _amount, float _duration) {
     ink::Weak<ink::VirtualCamera> cam = vcam3;
+    // A player who asked for reduced motion gets the finale without the shaking.
+    DataManager* d = DataManager::Instance();
+    if (d && d->IsReducedMotionOn()) _amount = 0;
     if (cam) cam->noise.amplitudeGain = _amount;
     co_await ink::WaitSeconds(_duration);
     if (cam) cam->noise.amplitudeGain = 0;

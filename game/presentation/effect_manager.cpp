@@ -15,7 +15,6 @@ namespace {
 constexpr float kSoundVolume = 0.25f;
 constexpr float kMusicVolume = 0.2f;
 constexpr float kShotVolumeScale = 0.2f;
-constexpr int kRejectVibrationMs = 80;  // a tick, not the long buzz of a hit
 
 bool SoundOn() {
     auto* dm = DataManager::Instance();
@@ -57,6 +56,9 @@ std::string EffectManager::Validate() const {
         {"balloonPopSounds", &balloonPopSounds}};
     for (auto& [name, set] : sets)
         if (set->empty()) return std::string(name) + ": needs at least one clip";
+    for (auto [name, p] : {std::pair{"shortHaptic", &shortHaptic}, std::pair{"strongHaptic", &strongHaptic}})
+        if (p->ms <= 0 || p->ms > 2000 || !(p->strength > 0 && p->strength <= 1))
+            return std::string(name) + ": ms from 1 to 2000 and strength above 0 up to 1";
     return {};
 }
 
@@ -157,9 +159,7 @@ void EffectManager::PlayToiletBrokeSound() { PlaySound(toiletBrokenSound); }
 void EffectManager::PlayWarningSound() { PlaySound(warningSound); }
 void EffectManager::PlayRejectBuzz() {
     PlaySound(rejectSound);
-    auto* dm = DataManager::Instance();
-    if (!dm || !dm->IsVibrationOn()) return;
-    if (auto* audio = engine().GetSystem<ink::Audio>()) audio->Vibrate(kRejectVibrationMs);
+    deviceVibrateShort();
 }
 void EffectManager::SpawnFireBulletSound() { PlaySound(fireBullet, kShotVolumeScale); }
 void EffectManager::PlayWinSound() { PlayRandom(winSounds); }
@@ -173,11 +173,14 @@ void EffectManager::PlayPickUpSound() { PlayRandom(pickupSounds); }
 void EffectManager::PlayCoinSound() { PlayRandom(coinSounds); }
 void EffectManager::PlayBalloonPopSound() { PlayRandom(balloonPopSounds); }
 
-void EffectManager::deviceVibrate() {
+void EffectManager::Vibrate(const HapticPattern& p, const char* name) {
     auto* dm = DataManager::Instance();
     if (!dm || !dm->IsVibrationOn()) return;
-    if (auto* audio = engine().GetSystem<ink::Audio>()) audio->Vibrate();
+    if (auto* audio = engine().GetSystem<ink::Audio>()) audio->Vibrate(p.ms, p.strength, name);
 }
+
+void EffectManager::deviceVibrate() { Vibrate(strongHaptic, "strong"); }
+void EffectManager::deviceVibrateShort() { Vibrate(shortHaptic, "short"); }
 
 void EffectManager::bgSound() {
     float v = SoundOn() ? kSoundVolume : 0.0f;

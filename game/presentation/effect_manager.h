@@ -16,6 +16,16 @@ namespace inkway {
 
 class Effect;
 
+// One buzz of the device: how long and how hard (0..1).
+struct HapticPattern {
+    int ms = 400;
+    float strength = 1;
+    static void Describe(auto& t) {
+        t.field("ms", &HapticPattern::ms);
+        t.field("strength", &HapticPattern::strength);
+    }
+};
+
 class EffectManager : public ink::Component {
     INK_COMPONENT(EffectManager, ink::Component)
 public:
@@ -40,6 +50,11 @@ public:
     std::vector<Clip> winSounds, loseSounds, hitSounds, femaleHurtSounds, maleHurtSounds, targetSounds,
         voiceTargetSounds, wooshSounds, pickupSounds, balloonPopSounds, explosionSound;
     std::vector<Clip> coinSounds;  // a coin taken on the way; none: silent
+
+    // Vibration: a light tick (a blow landed, a stroke refused) and the strong buzz
+    // of the device's standard vibration (alarms, a hit by a throw, a wall bursting).
+    HapticPattern shortHaptic{60, 0.4f};
+    HapticPattern strongHaptic{400, 1.0f};
 
     static void Describe(auto& t) {
         t.field("lootEffect", &EffectManager::lootEffect);
@@ -81,6 +96,8 @@ public:
         t.field("balloonPopSounds", &EffectManager::balloonPopSounds);
         t.field("explosionSound", &EffectManager::explosionSound);
         t.field("coinSounds", &EffectManager::coinSounds);
+        t.field("shortHaptic", &EffectManager::shortHaptic);
+        t.field("strongHaptic", &EffectManager::strongHaptic);
         // Bindable by name (buttons, settings toggles, clip events).
         t.method("PlayButtonSound", &EffectManager::PlayButtonSound);
         t.method("PlayMoveSound", &EffectManager::PlayMoveSound);
@@ -102,6 +119,7 @@ public:
         t.method("PlayCoinSound", &EffectManager::PlayCoinSound);
         t.method("PlayBalloonPopSound", &EffectManager::PlayBalloonPopSound);
         t.method("deviceVibrate", &EffectManager::deviceVibrate);
+        t.method("deviceVibrateShort", &EffectManager::deviceVibrateShort);
         t.method("bgSound", &EffectManager::bgSound);
         t.method("musicSound", &EffectManager::musicSound);
         t.method("PlayMusic", &EffectManager::PlayMusic);
@@ -159,7 +177,9 @@ public:
     void PlayPickUpSound();
     void PlayCoinSound();
     void PlayBalloonPopSound();
+    // The strong pattern; the short one. Both only while the vibration setting is on.
     void deviceVibrate();
+    void deviceVibrateShort();
     // Apply the sound / music setting to the sources' volumes.
     void bgSound();
     void musicSound();
@@ -169,6 +189,7 @@ public:
 private:
     void PlaySound(const Clip& clip, float volumeScale = 1);
     void PlayRandom(const std::vector<Clip>& set);
+    void Vibrate(const HapticPattern& p, const char* name);
     static void SetSourceEnabled(const ink::Weak<ink::AudioSource>& s, bool on);
 
     static inline ink::Weak<EffectManager> instance_;

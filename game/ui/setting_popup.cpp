@@ -4,6 +4,8 @@
 #include "engine/platform/platform.h"
 #include "game/core/data_manager.h"
 #include "game/presentation/effect_manager.h"
+#include "game/ui/handed_layout.h"
+#include "game/ui/scale_on_enable.h"
 
 namespace inkway {
 
@@ -20,6 +22,8 @@ void SettingPopup::RefeshState() {
     if (soundToggle) soundToggle->SetActive(d->IsSoundOn());
     if (musicToggle) musicToggle->SetActive(d->IsMusicOn());
     if (vibrationToggle) vibrationToggle->SetActive(d->IsVibrationOn());
+    if (reducedMotionToggle) reducedMotionToggle->SetActive(d->IsReducedMotionOn());
+    if (leftHandedToggle) leftHandedToggle->SetActive(d->IsLeftHandedOn());
 }
 
 void SettingPopup::OnClick_Sound() {
@@ -36,6 +40,19 @@ void SettingPopup::OnClick_Music() {
 
 void SettingPopup::OnClick_Vibration() {
     if (DataManager* d = DataManager::Instance()) d->TurnVibration();
+    RefeshState();
+}
+
+void SettingPopup::OnClick_ReducedMotion() {
+    if (DataManager* d = DataManager::Instance()) d->TurnReducedMotion();
+    // Pulses already running settle at once.
+    ScaleOnEnable::ApplyMotionSetting(engine());
+    RefeshState();
+}
+
+void SettingPopup::OnClick_LeftHanded() {
+    if (DataManager* d = DataManager::Instance()) d->TurnLeftHanded();
+    HandedLayout::ApplyAll(engine());
     RefeshState();
 }
 

@@ -2,6 +2,8 @@
 // move under forces and gravity, collider geometry, authoring checks.
 #include <gtest/gtest.h>
 
+#include <btBulletDynamicsCommon.h>
+
 #include <cmath>
 
 #include "engine/physics/body_tween.h"
@@ -559,3 +561,41 @@ TEST(PhysicsAuthoring, BadFieldsNameFileObjectAndField) {
 }
 
 }  // namespace
+
+TEST_F(PhysicsTest, StaticCollidersNeverPairYetMeetBodiesAndMovers) {
+    auto* floor = Make<BoxCollider>("Floor", {0, 0, 0});
+    floor->size = {10, 1, 10};
+    auto* wall = Make<BoxCollider>("Wall", {0, 1, 0});  // standing in the floor's top
+    wall->size = {1, 2, 1};
+    auto* area = Make<BoxCollider>("Area", {2, 0.5f, 0});
+    area->isTrigger = true;
+    auto* onFloor = Probe(floor);
+    auto* onArea = Probe(area);
+    e.RunFrames(5);
+    auto* pairs = world.bulletWorld()->getBroadphase()->getOverlappingPairCache();
+    EXPECT_EQ(pairs->getNumOverlappingPairs(), 0) << "no pairs among colliders that never move";
+    EXPECT_TRUE(onFloor->contacts.empty());
+    EXPECT_TRUE(onArea->triggers.empty());
+
+    // A static trigger moved by its transform meets the static ones it touches.
+    area->transform().Translate({0.01f, 0, 0});
+    e.Step();
+    ASSERT_EQ(onArea->triggers.size(), 1u);
+    EXPECT_EQ(onArea->triggers[0], floor);
+
+    // A body falls on the floor: a contact, and one only while it rests there.
+    auto* box = Make<BoxCollider>("Box", {-3, 2, 0});
+    Body(box, false);
+    auto* onBox = Probe(box);
+    e.RunSeconds(2);
+    ASSERT_EQ(onFloor->contacts.size(), 1u);
+    EXPECT_EQ(onFloor->contacts[0].collider, box);
+    ASSERT_EQ(onBox->contacts.size(), 1u);
+    EXPECT_GT(pairs->getNumOverlappingPairs(), 0);
+
+    // Leaving and coming back within a frame, still touching, is a new touch.
+    box->SetEnabled(false);
+    box->SetEnabled(true);
+    e.RunFrames(3);
+    EXPECT_EQ(onFloor->contacts.size(), 2u);
+}

@@ -81,6 +81,57 @@ TEST_F(Window, RebuildingAMeshOfTheSameSizeReusesItsBuffers) {
     EXPECT_GT(r->stats().bufferAllocations, allocs) << "a bigger mesh grows its buffers";
 }
 
+TEST_F(Window, StillWallsDrawInOneBatchAndLookTheSame) {
+    Object* cam = e.CreateObject("cam");
+    cam->tag = "MainCamera";
+    cam->transform().SetPosition({0, 9, -6});
+    cam->transform().SetEulerAngles({55, 0, 0});
+    cam->AddComponent<Camera>();
+    auto wall = e.assets.Load<Material>("materials/wall.json");
+    auto coral = e.assets.Load<Material>("materials/coral.json");
+    std::vector<Object*> walls;
+    auto place = [&](const char* mesh, Vec3 at, Vec3 scale, Vec3 euler, std::shared_ptr<Material> m) {
+        Object* o = e.CreateObject("w");
+        o->transform().SetPosition(at);
+        o->transform().SetLocalScale(scale);
+        o->transform().SetEulerAngles(euler);
+        o->AddComponent<MeshFilter>()->SetMesh(e.assets.Load<Mesh>(mesh));
+        o->AddComponent<MeshRenderer>()->SetSharedMaterial(m);
+        return o;
+    };
+    place("plane", {0, 0, 0}, {1, 1, 1}, {}, coral);
+    for (int i = 0; i < 6; ++i)  // rotated and unevenly scaled: normals must turn as the shader turns them
+        walls.push_back(place("box", {float(i) - 2.5f, 0.5f, float(i % 3) - 1}, {0.5f, 1 + 0.3f * float(i), 2}, {0, float(i * 25), 0}, wall));
+    walls.push_back(place("sphere", {2, 0.5f, 2}, {1, 1, 1}, {}, wall));
+    auto shot = [&](bool batching) {
+        r->staticBatching = batching;
+        e.RunFrames(40);  // still for long enough to be batched
+        r->RequestScreenshot();
+        e.Step();
+        std::vector<uint8_t> px;
+        int w = 0, h = 0;
+        EXPECT_TRUE(r->TakeScreenshot(px, w, h));
+        return px;
+    };
+    std::vector<uint8_t> single = shot(false);
+    int singleDraws = r->stats().drawCalls;
+    EXPECT_EQ(r->stats().batched, 0);
+    std::vector<uint8_t> merged = shot(true);
+    EXPECT_EQ(r->stats().batched, 7) << "the seven wall-material renderers, not the lone floor";
+    EXPECT_EQ(r->stats().drawCalls, singleDraws - 6);
+    EXPECT_EQ(r->stats().opaque, 8) << "still counted as drawn";
+    ASSERT_EQ(single.size(), merged.size());
+    size_t off = 0;
+    for (size_t i = 0; i < single.size(); ++i) off += std::abs(int(single[i]) - int(merged[i])) > 2;
+    EXPECT_LT(off, single.size() / 2000) << "the same picture";
+    // One that moves leaves the batch and is drawn on its own, where it now is.
+    walls[0]->transform().SetPosition({-2.5f, 0.5f, 3});
+    e.Step();
+    EXPECT_EQ(r->stats().batched, 6);
+    e.RunFrames(40);
+    EXPECT_EQ(r->stats().batched, 7) << "back in once it stands still again";
+}
+
 TEST_F(Window, OnePointerFromMouseOrFirstFingerWithTheOriginBottomLeft) {
     Vec2 px = r->drawableSize(), win = r->windowSize();
     auto frame = [&](std::initializer_list<SDL_Event> events) {
@@ -151,20 +202,48 @@ TEST_F(Window, LifecycleEventsReachTheEngineOnce) {
         r->PumpEvents();
         e.Step();
     };
+    // The display sends focus events of its own as the window comes up; only ours count.
+    constexpr Uint32 kOurs = 0x7e57;
+    SDL_SetEventFilter(
+        [](void*, SDL_Event* ev) { return ev->type != SDL_WINDOWEVENT || ev->window.windowID == kOurs ? 1 : 0; },
+        nullptr);
     auto window = [](Uint8 what) {
         SDL_Event ev{};
         ev.type = SDL_WINDOWEVENT;
         ev.window.event = what;
+        ev.window.windowID = kOurs;
         return ev;
     };
     SDL_Event quitEvent{};
     quitEvent.type = SDL_QUIT;
+    int foreground = 0;
+    e.onForeground.push_back([&] { ++foreground; });
+    auto app = [](Uint32 type) {
+        SDL_Event ev{};
+        ev.type = type;
+        return ev;
+    };
     push({window(SDL_WINDOWEVENT_FOCUS_LOST)});
     EXPECT_EQ(background, 1) << "losing focus is going to the background on a phone";
+    EXPECT_TRUE(e.paused());
     push({window(SDL_WINDOWEVENT_MINIMIZED)});
+    EXPECT_EQ(background, 1) << "already away: one pause, one save";
+    push({window(SDL_WINDOWEVENT_FOCUS_GAINED)});
+    EXPECT_TRUE(e.paused()) << "still minimised";
+    push({window(SDL_WINDOWEVENT_RESTORED)});
+    EXPECT_FALSE(e.paused());
+    EXPECT_EQ(foreground, 1);
+    // A phone: background, then foreground, whatever the focus events do.
+    push({app(SDL_APP_WILLENTERBACKGROUND), window(SDL_WINDOWEVENT_FOCUS_LOST)});
     EXPECT_EQ(background, 2);
+    EXPECT_FALSE(r->canDraw()) << "no drawing while the phone has us in the background";
+    push({app(SDL_APP_DIDENTERFOREGROUND)});
+    EXPECT_FALSE(e.paused());
+    EXPECT_TRUE(r->canDraw());
+    EXPECT_EQ(foreground, 2);
     EXPECT_FALSE(e.quitRequested);
     push({window(SDL_WINDOWEVENT_CLOSE), quitEvent});
     EXPECT_TRUE(e.quitRequested);
     EXPECT_EQ(quit, 1) << "closing the window and the quit that follows are one quit";
+    SDL_SetEventFilter(nullptr, nullptr);
 }

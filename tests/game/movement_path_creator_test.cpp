@@ -385,3 +385,48 @@ TEST(MovementPathCreator, NothingIsDrawnOnTheMainScreen) {
     EXPECT_EQ(L.creator->hintShows, 0);
     EXPECT_TRUE(L.mapElement->BalloonMovement);
 }
+
+// The app losing focus in the middle of a stroke: the stroke is dropped as if it never
+// began (no path, no fault told, the hints button back), and the finger still on the
+// glass when the app comes back does not go on drawing it.
+TEST(MovementPathCreator, LosingFocusMidStrokeDropsTheStrokeCleanly) {
+    MovementLevel L({});
+    auto line = MovementLevel::Line(kStart, kFinish);
+    size_t half = line.size() / 2;
+    for (size_t i = 0; i < half; ++i) L.Frame(true, line[i]);
+    ASSERT_GT(L.creator->points.size(), 5u);
+    EXPECT_FALSE(L.mapElement->BalloonMovement);
+
+    L.e.OnAppEvent(ink::AppEvent::FocusLost);
+    EXPECT_TRUE(L.creator->points.empty());
+    EXPECT_EQ(L.line->positions.size(), 0u);
+    EXPECT_FALSE(L.creator->stroking());
+    EXPECT_TRUE(L.creator->canAddPoints());
+    EXPECT_TRUE(L.creator->canCall);
+    EXPECT_TRUE(L.mapElement->BalloonMovement);
+    EXPECT_EQ(L.creator->hintShows, 1);
+    EXPECT_TRUE(L.creator->faults.empty()) << "nothing was wrong with the stroke";
+
+    L.e.OnAppEvent(ink::AppEvent::FocusGained);
+    // The finger was still down and moves on to the finish: that is not a stroke.
+    for (size_t i = half; i < line.size(); ++i) L.Frame(true, line[i]);
+    L.Frame(false, kFinish);
+    EXPECT_TRUE(L.accepted.empty());
+    EXPECT_EQ(L.player->gameState, GameState::NotStart);
+
+    // A new stroke after coming back is drawn and taken as usual.
+    L.Stroke(line);
+    ASSERT_EQ(L.accepted.size(), 1u);
+}
+
+// An accepted path is not a stroke: the walk keeps it through a pause.
+TEST(MovementPathCreator, AnAcceptedPathOutlastsAPause) {
+    MovementLevel L({});
+    L.Stroke(MovementLevel::Line(kStart, kFinish));
+    ASSERT_EQ(L.accepted.size(), 1u);
+    auto path = L.creator->points;
+    L.e.NotifyBackground();
+    L.e.NotifyForeground();
+    EXPECT_EQ(L.creator->points, path);
+    EXPECT_FALSE(L.creator->canCall);
+}

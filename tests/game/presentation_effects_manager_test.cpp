@@ -163,3 +163,26 @@ TEST_F(Effects, MusicVolumeAndVibrationFollowTheSettings) {
     fx().deviceVibrate();
     EXPECT_EQ(audio().vibrations().size(), 1u);
 }
+
+// Two patterns from the effect manager's record: a light tick and the strong buzz, each
+// only while vibration is on, and both as the device is asked for them.
+TEST_F(Effects, TheShortAndTheStrongPatternFollowTheVibrationSetting) {
+    Boot(1, 1, /*vibration*/ 0);
+    fx().deviceVibrateShort();
+    fx().PlayRejectBuzz();
+    EXPECT_TRUE(audio().vibrations().empty());
+    DataManager::Instance()->TurnVibration();
+    fx().deviceVibrateShort();
+    fx().deviceVibrate();
+    fx().PlayRejectBuzz();
+    ASSERT_EQ(audio().vibrations().size(), 3u);
+    const auto& v = audio().vibrations();
+    EXPECT_EQ(v[0].pattern, "short");
+    EXPECT_EQ(v[1].pattern, "strong");
+    EXPECT_EQ(v[2].pattern, "short") << "a refused stroke is a tick";
+    EXPECT_EQ(v[0].ms, fx().shortHaptic.ms);
+    EXPECT_EQ(v[1].ms, fx().strongHaptic.ms);
+    EXPECT_LT(v[0].ms, v[1].ms);
+    EXPECT_LT(v[0].strength, v[1].strength);
+    EXPECT_FLOAT_EQ(v[1].strength, fx().strongHaptic.strength);
+}

@@ -2,16 +2,21 @@
 // the store and privacy pages), the popups' animations at any time scale, gold labels,
 // the game's button, the attention pulses, the lucky ring and the frame-time overlay.
 #include <gtest/gtest.h>
+#include <cmath>
 
 #include "engine/anim/animator.h"
 #include "engine/audio/audio.h"
 #include "engine/audio/audio_source.h"
 #include "engine/physics/physics_world.h"
 #include "engine/platform/platform.h"
+#include "engine/ui/image.h"
 #include "engine/ui/ui_system.h"
 #include "game/core/data_manager.h"
 #include "game/game.h"
+#include "game/presentation/camera_manager.h"
 #include "game/presentation/effect_manager.h"
+#include "game/screens.h"
+#include "engine/render/virtual_camera.h"
 #include "game/ui/balance.h"
 #include "game/ui/fps_display.h"
 #include "game/ui/gui_manager.h"
@@ -356,3 +361,83 @@ TEST_F(Widgets, TheFrameTimeLineIsTwoPercentOfTheScreenTall) {
 }
 
 }  // namespace
+
+// The two accessibility switches sit beside the other three: absent reads as off, a
+// press stores 1 and shows the switch on, and a later start reads them back.
+TEST_F(Level, ReducedMotionAndLeftHandedAreStoredAndReadBack) {
+    Boot();
+    OpenSettings();
+    struct Case {
+        const char* handler;
+        const char* key;
+        Weak<Object> SettingPopup::*look;
+        bool (DataManager::*read)() const;
+    };
+    const Case cases[] = {
+        {"OnClick_ReducedMotion", "REDUCED_MOTION", &SettingPopup::reducedMotionToggle, &DataManager::IsReducedMotionOn},
+        {"OnClick_LeftHanded", "LEFT_HANDED", &SettingPopup::leftHandedToggle, &DataManager::IsLeftHandedOn},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        Object& look = *(popup().*c.look);
+        EXPECT_FALSE(store().HasKey(c.key));
+        EXPECT_FALSE(look.activeSelf()) << "absent reads as off";
+        EXPECT_FALSE((DataManager::Instance()->*c.read)());
+        Press(c.handler);
+        EXPECT_EQ(store().GetInt(c.key, -1), 1);
+        EXPECT_TRUE(look.activeSelf());
+        EXPECT_TRUE((DataManager::Instance()->*c.read)());
+    }
+    // The three older settings are untouched by the new switches.
+    for (const char* key : {"SOUND", "MUSIC", "VIBRATION"}) EXPECT_FALSE(store().HasKey(key)) << key;
+
+    // Read back by a fresh start on the same save.
+    Boot();
+    OpenSettings();
+    EXPECT_TRUE(DataManager::Instance()->IsReducedMotionOn());
+    EXPECT_TRUE(DataManager::Instance()->IsLeftHandedOn());
+    EXPECT_TRUE(popup().reducedMotionToggle->activeSelf());
+    EXPECT_TRUE(popup().leftHandedToggle->activeSelf());
+    Press("OnClick_LeftHanded");
+    EXPECT_EQ(store().GetInt("LEFT_HANDED", -1), 0);
+    EXPECT_FALSE(popup().leftHandedToggle->activeSelf());
+
+    // Values other than 1 read as off, as the older settings do.
+    Boot({{"REDUCED_MOTION", 2}});
+    EXPECT_FALSE(DataManager::Instance()->IsReducedMotionOn());
+}
+
+// Left-handed: the in-game buttons swap sides at once, and back again.
+TEST_F(Level, LeftHandedMirrorsTheInGameButtons) {
+    Boot();
+    auto hintsX = [&] {
+        Transform* t = GuiManager::Instance()->transform().Find("InGameScreen/HintsButton");
+        return t ? RectOf(*t->object().GetComponent<Image>()).ScreenRect().center().x / e->screenSize.x : -1.0f;
+    };
+    Press("OnClick_TapToFight");
+    e->RunFrames(2);
+    float right = hintsX();
+    ASSERT_GT(right, 0.5f) << "the hints button stands at the right for right-handed players";
+    Boot({{"LEFT_HANDED", 1}});
+    Press("OnClick_TapToFight");
+    e->RunFrames(2);
+    EXPECT_NEAR(hintsX(), 1 - right, 1e-3) << "mirrored about the middle";
+}
+
+// Reduced motion: no camera shake in the finale, and attention pulses stand still.
+TEST_F(Level, ReducedMotionStopsShakesAndPulses) {
+    for (int reduced : {0, 1}) {
+        SCOPED_TRACE(reduced);
+        Boot({{"REDUCED_MOTION", reduced}});
+        CameraManager& cam = *CameraManager::Instance();
+        cam.CallShakeCoroutine(3, 0.5f);
+        e->Step();
+        EXPECT_FLOAT_EQ(cam.vcam3->noise.amplitudeGain, reduced ? 0.0f : 3.0f);
+        Object* pulsing = e->CreateObject("Pulse");
+        pulsing->AddComponent<ScaleOnEnable>();
+        e->RunSeconds(0.2f);
+        float s = pulsing->transform().localScale().x;
+        if (reduced) EXPECT_FLOAT_EQ(s, 1.0f);
+        else EXPECT_GT(std::fabs(s - 1.0f), 0.01f);
+    }
+}

@@ -127,6 +127,7 @@ Result Solve(const Setup& setup, const MapRef& map) {
                          tr.muzzle, tr.speed);
             for (float v : tr.times) std::fprintf(stderr, " %.2f", v);
             std::fprintf(stderr, "\n");
+
         }
         for (auto& p : t.pickups)
             std::fprintf(stderr, "  pickup %s %s flag %d needs %u box [%.1f %.1f %.1f %.1f]\n", p.what.c_str(), p.path.c_str(), p.flag,

@@ -294,8 +294,10 @@ Plan Search(const Timeline& t, const PlanOptions& o) {
                     for (float vt : tr.times)
                         if (vt > prev && vt <= tm && vt < boss.down) volleys.push_back(Fire(t, tr, vt, {x, 0, z}));
                 }
+                // The walk runs a little early or late against the boss's beat.
+                float slack = o.window * 0.5f;
                 for (auto& v : volleys)
-                    if (Hits(v, x, z, prev, tm, shotReach)) return false;
+                    if (Hits(v, x, z, prev - slack, tm + slack, shotReach)) return false;
                 std::erase_if(volleys, [&](const Volley& v) { return Spent(v, tm); });
             }
             prev = tm;

@@ -300,20 +300,10 @@ Timeline Record(const Setup& setup, const MapRef& map) {
         t.turrets.push_back(tr);
         bosses.emplace_back(b);
     }
-    // What stops a shot: anything solid at chest height but the character.
-    t.solid.assign(t.walk.size(), 0);
-    for (auto* c : root.GetComponentsInChildren<ink::Collider>()) {
-        if (c->isTrigger) continue;
-        Box b = BoxOf(c->bounds());
-        if (b.y1 < 0.6f || b.y0 > 0.6f) continue;
-        for (int k = 0; k < t.nz; ++k)
-            for (int i = 0; i < t.nx; ++i) {
-                ink::Vec3 p = t.Centre(k * t.nx + i);
-                if (b.Contains(p.x, p.z)) t.solid[size_t(k * t.nx + i)] = 1;
-            }
-    }
+
     // Shots seen in the last frame, by object, with where they were.
     std::map<const ink::Object*, ink::Vec3> lastShots;
+    float shotHeight = 1.0f;
     auto watchShots = [&](int f) {
         if (bosses.empty()) return;
         std::map<const ink::Object*, ink::Vec3> now;
@@ -329,6 +319,7 @@ Timeline Record(const Setup& setup, const MapRef& map) {
             } else {
                 fresh = true;
                 from = p;
+                shotHeight = p.y;
             }
         }
         Turret& tr = t.turrets[0];
@@ -384,6 +375,23 @@ Timeline Record(const Setup& setup, const MapRef& map) {
             ink::Vec3 p = guard ? guard->transform().position() : ink::Vec3{1e6f, 0, 1e6f};
             t.guards[g].pos.push_back({p.x, p.z});
             t.guards[g].yaw.push_back(guard ? guard->transform().yaw() : 0);
+        }
+    }
+    // What stops a boss's shot: its ray meets any collider it may hit (triggers too) at
+    // the height it flies, but the boss's own.
+    t.solid.assign(t.walk.size(), 0);
+    if (!bosses.empty()) {
+        uint32_t layers = physics.defaultRaycastLayers();
+        for (auto* c : root.GetComponentsInChildren<ink::Collider>()) {
+            if (!((layers >> c->object().layer) & 1u)) continue;
+            if (c->object().GetComponentInParent<inkway::Boss>()) continue;
+            Box b = BoxOf(c->bounds());
+            if (b.y1 < shotHeight || b.y0 > shotHeight) continue;
+            for (int k = 0; k < t.nz; ++k)
+                for (int i = 0; i < t.nx; ++i) {
+                    ink::Vec3 p = t.Centre(k * t.nx + i);
+                    if (b.Contains(p.x, p.z)) t.solid[size_t(k * t.nx + i)] = 1;
+                }
         }
     }
     return t;

@@ -1,0 +1,136 @@
+// Start-up to the first drawn frame of the level scene, in a fresh process each time:
+// the engine and every service set up, the window opened (window backend), the level
+// loaded and its first frame drawn and finished. The time runs from the moment the
+// process is started; the median of several starts is printed for each backend. The
+// window backend needs a display (xvfb-run -a build/bench/startup_bench).
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "bench/level_play.h"
+#include "engine/render/gl.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr int kStarts = 5;
+
+using Clock = std::chrono::steady_clock;
+
+// Child: set up, open, load, draw; prints the phases (ms since main) on stdout.
+int Child(bool window) {
+    auto t0 = Clock::now();
+    auto ms = [&] { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); };
+    bench::Level l;
+    if (!l.Open(window)) {
+        std::printf("skip %s\n", l.error.c_str());
+        return 0;
+    }
+    double opened = ms();
+    l.script.record = {{"CurrentLevel", 0}, {"UnlockedSkinIds", {0}}, {"isPlaying", true}};
+    ink::app::Preload(*l.engine, l.script);
+    l.engine->scenes().LoadSceneNow(inkway::kLevelScene);
+    double loaded = ms();
+    l.engine->Step();
+    if (window) glFinish();
+    double drawn = ms();
+    std::printf("phases %.1f %.1f %.1f\n", opened, loaded, drawn);
+    std::fflush(stdout);
+    std::_Exit(0);  // the start is what is timed, not the teardown
+}
+
+struct Start {
+    bool ok = false, skipped = false;
+    double total = 0, opened = 0, loaded = 0, drawn = 0;
+    std::string why;
+};
+
+Start Spawn(const char* self, bool window) {
+    Start s;
+    int fd[2];
+    if (pipe(fd) != 0) return s;
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_adddup2(&fa, fd[1], 1);
+    posix_spawn_file_actions_addclose(&fa, fd[0]);
+    const char* mode = window ? "--child-window" : "--child-headless";
+    char* argv[] = {const_cast<char*>(self), const_cast<char*>(mode), nullptr};
+    auto t0 = Clock::now();
+    pid_t pid = 0;
+    int rc = posix_spawn(&pid, self, &fa, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&fa);
+    close(fd[1]);
+    if (rc != 0) {
+        close(fd[0]);
+        return s;
+    }
+    std::string out;
+    char buf[256];
+    for (ssize_t n; (n = read(fd[0], buf, sizeof buf)) > 0;) {
+        out.append(buf, size_t(n));
+        if (out.find('\n') != std::string::npos) break;
+    }
+    double total = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    close(fd[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (out.rfind("skip", 0) == 0) {
+        s.skipped = true;
+        s.why = out;
+        return s;
+    }
+    if (std::sscanf(out.c_str(), "phases %lf %lf %lf", &s.opened, &s.loaded, &s.drawn) == 3) {
+        s.ok = true;
+        s.total = total;
+    }
+    return s;
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+bool Report(const char* self, bool window) {
+    const char* label = window ? "window" : "headless";
+    std::vector<double> total, opened, loaded, drawn;
+    for (int i = 0; i < kStarts; ++i) {
+        Start s = Spawn(self, window);
+        if (s.skipped) {
+            std::printf("%s start-up skipped (run under xvfb-run -a): %s", label, s.why.c_str());
+            return true;
+        }
+        if (!s.ok) {
+            std::printf("%s start-up failed\n", label);
+            return false;
+        }
+        total.push_back(s.total);
+        opened.push_back(s.opened);
+        loaded.push_back(s.loaded);
+        drawn.push_back(s.drawn);
+    }
+    std::printf("%s: set up and opened %.1f ms, level loaded %.1f ms, first frame drawn %.1f ms (since main)\n", label,
+                Median(opened), Median(loaded), Median(drawn));
+    std::printf("startup_to_first_level_frame_ms (%s): %.1f\n", label, Median(total));
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], "--child-window") == 0) return Child(true);
+    if (argc > 1 && std::strcmp(argv[1], "--child-headless") == 0) return Child(false);
+    const char* self = "/proc/self/exe";
+    (void)argv;
+    bool ok = Report(self, false);
+    ok = Report(self, true) && ok;
+    return ok ? 0 : 1;
+}
