@@ -3,7 +3,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: play test build setup configure bench clean test-asan fuzz
+.PHONY: play test build setup configure bench clean test-asan fuzz web
 
 setup:
 	@sh scripts/setup.sh
@@ -48,6 +48,12 @@ fuzz:
 		-DCMAKE_BUILD_TYPE=Release -DINKWAY_FUZZ=ON
 	@cmake --build build-fuzz -j $(JOBS)
 	@sh scripts/fuzz.sh build-fuzz $(FUZZ_SECONDS)
+
+# make web: the game for the browser in build-web/ (Emscripten, WebGL 2); its libraries
+# are built once from Debian's source packages into build-web/deps/.
+web:
+	@sh scripts/setup_web.sh
+	@JOBS=$(JOBS) sh scripts/build_web.sh
 
 clean:
 	rm -rf $(BUILD) build-asan build-fuzz

@@ -15,6 +15,9 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/ui_system.h"
 #include "app/window_loop.h"
+#ifdef __EMSCRIPTEN__
+#include "app/browser_loop.h"
+#endif
 #include "game/game.h"
 #include "game/level/map_watcher.h"
 #include "game/ui/fps_display.h"
@@ -61,6 +64,9 @@ void SetUpEngine(Engine& e, const Options& o) {
 }
 
 int RunGame(const Options& o) {
+#ifdef __EMSCRIPTEN__
+    if (!o.headless && o.screenshot.empty()) return RunBrowserGame(o);
+#endif
     Engine e(MakeEngineDef(o));
     try {
         SetUpEngine(e, o);

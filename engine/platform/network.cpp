@@ -1,8 +1,12 @@
 #include "engine/platform/network.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <sys/socket.h>
+#endif
 
 namespace ink {
 
@@ -30,6 +34,10 @@ bool Network::reachable() const {
     }
 }
 
+#ifdef __EMSCRIPTEN__
+// The browser knows no interfaces; it tells whether it believes it is online.
+bool Network::HasLiveInterface() { return EM_ASM_INT({ return navigator.onLine ? 1 : 0; }) != 0; }
+#else
 bool Network::HasLiveInterface() {
     ifaddrs* list = nullptr;
     if (getifaddrs(&list) != 0) return false;
@@ -44,5 +52,7 @@ bool Network::HasLiveInterface() {
     freeifaddrs(list);
     return found;
 }
+
+#endif
 
 }  // namespace ink

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "engine/core/log.h"
+#include "engine/platform/storage_sync.h"
 
 namespace fs = std::filesystem;
 
@@ -332,6 +333,7 @@ bool Settings::Write(const char* what, const std::string& key, Bind bind) {
         }
         if (rc == SQLITE_DONE) {
             ++commits_;
+            PersistStorage();
             return true;
         }
         std::string error = db_->Error();
@@ -377,6 +379,7 @@ void Settings::Flush() {
     if (!db_ || inMemory_ || readOnly_) return;
     int rc = sqlite3_wal_checkpoint_v2(db_->db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     if (rc != SQLITE_OK && rc != SQLITE_BUSY) log_.Warn("settings: checkpoint of " + path_ + " failed: " + db_->Error());
+    else PersistStorage();
 }
 
 std::string ResolveDataDir(const std::string& cliValue) {

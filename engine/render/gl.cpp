@@ -7,7 +7,7 @@
 namespace ink::gl {
 
 Dialect NativeDialect() {
-#if defined(__ANDROID__) || defined(INK_GLES)
+#if defined(__ANDROID__) || defined(__EMSCRIPTEN__) || defined(INK_GLES)
     return Dialect::Es300;
 #else
     return Dialect::Desktop330;

@@ -8,8 +8,14 @@
 #ifndef GL_GLEXT_PROTOTYPES
 #define GL_GLEXT_PROTOTYPES 1
 #endif
+#ifdef __EMSCRIPTEN__
+// The browser: WebGL 2, which is OpenGL ES 3.0.
+#include <GLES3/gl3.h>
+#include <GLES2/gl2ext.h>
+#else
 #include <GL/gl.h>
 #include <GL/glext.h>
+#endif
 
 #include <cstdint>
 #include <string>

@@ -93,6 +93,12 @@ struct Renderer::Impl {
 
 namespace {
 
+#ifdef __EMSCRIPTEN__
+constexpr const char* kNoContext = "cannot create a WebGL 2 context: ";
+#else
+constexpr const char* kNoContext = "cannot create an OpenGL 3.3 core context: ";
+#endif
+
 // Six planes (a, b, c, d: inside when a*x + b*y + c*z + d >= 0) from a view-projection.
 struct Frustum {
     Vec4 p[6];
@@ -274,9 +280,16 @@ bool Renderer::Open(std::string* error) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail(std::string("no video: ") + SDL_GetError());
         impl_->sdlVideo = true;
     }
+#ifdef __EMSCRIPTEN__
+    // The browser: WebGL 2, asked for as OpenGL ES 3.0.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     // Read when the window is created: a phone locks the turn to these.
@@ -288,7 +301,7 @@ bool Renderer::Open(std::string* error) {
                                      def_.height, flags);
     if (!impl_->window) return fail(std::string("cannot open a window: ") + SDL_GetError());
     impl_->context = SDL_GL_CreateContext(impl_->window);
-    if (!impl_->context) return fail(std::string("cannot create an OpenGL 3.3 core context: ") + SDL_GetError());
+    if (!impl_->context) return fail(std::string(kNoContext) + SDL_GetError());
     SDL_GL_MakeCurrent(impl_->window, impl_->context);
     SDL_GL_SetSwapInterval(def_.vsync ? 1 : 0);
     impl_->gl = std::make_unique<GlBackend>();

@@ -9,11 +9,12 @@
 // A routine runs at once up to its first wait. Routines stop when their object is
 // deactivated or destroyed; disabling only the component leaves them running.
 #pragma once
-#include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <string>
+
+#include "engine/routine/coroutine_compat.h"
 
 namespace ink {
 
@@ -26,14 +27,14 @@ public:
     struct promise_type {
         Scheduler* sched = nullptr;
         void* entry = nullptr;  // the scheduler's record of this routine
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        Routine get_return_object() { return Routine(co::coroutine_handle<promise_type>::from_promise(*this)); }
+        co::suspend_always initial_suspend() noexcept { return {}; }
+        co::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { error = std::current_exception(); }
         std::exception_ptr error;
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = co::coroutine_handle<promise_type>;
 
     Routine() = default;
     explicit Routine(Handle h) : h_(h) {}

@@ -17,6 +17,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "engine/core/atomic_shared.h"
 #include "engine/scene/component.h"
 
 namespace inkway {
@@ -165,7 +166,7 @@ private:
         }
     }
 
-    std::atomic<std::shared_ptr<const List>> list_;  // null = empty
+    ink::AtomicShared<const List> list_;  // null = empty
 };
 
 class EventManager : public ink::Component {

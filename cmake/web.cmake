@@ -1,0 +1,85 @@
+# The browser build (make web): the same engine, game and app sources compiled with
+# Emscripten into build-web/ as inkway.js + inkway.wasm + inkway.data (the assets) and
+# the page, index.html. The libraries come from build-web/deps/prefix, built from
+# Debian's source packages by scripts/build_web_deps.sh.
+set(INKWAY_WEB_DEPS "${CMAKE_BINARY_DIR}/deps/prefix" CACHE PATH "where the browser build's libraries are")
+set(DEPS ${INKWAY_WEB_DEPS})
+foreach(lib SDL2 SDL2_mixer vorbisfile vorbis ogg BulletDynamics BulletCollision LinearMath sqlite3 imgui)
+  if(NOT EXISTS ${DEPS}/lib/lib${lib}.a)
+    message(FATAL_ERROR "${DEPS}/lib/lib${lib}.a is missing: run scripts/build_web_deps.sh (make web does)")
+  endif()
+endforeach()
+
+# Header-only packages are taken from the system's copies, one folder each, so that
+# no other system header can reach the browser build.
+set(WEB_INCLUDE ${CMAKE_BINARY_DIR}/web-include)
+file(MAKE_DIRECTORY ${WEB_INCLUDE})
+foreach(h nlohmann stb tiny_gltf.h)
+  if(NOT EXISTS ${WEB_INCLUDE}/${h})
+    file(CREATE_LINK /usr/include/${h} ${WEB_INCLUDE}/${h} SYMBOLIC)
+  endif()
+endforeach()
+
+file(GLOB_RECURSE ENGINE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/engine/*.cpp)
+file(GLOB_RECURSE GAME_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/game/*.cpp)
+file(GLOB APP_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/app/*.cpp)
+# libcurl's probe gives way to the browser's fetch (http_probe_web.cpp).
+list(FILTER ENGINE_SOURCES EXCLUDE REGEX "/engine/platform/http_probe\\.cpp$")
+set(NAV_LIBS)
+if(EXISTS ${DEPS}/lib/libRecast.a AND EXISTS ${DEPS}/lib/libDetour.a)
+  set(NAV_LIBS ${DEPS}/lib/libDetour.a ${DEPS}/lib/libRecast.a)
+else()
+  # Only the navigation test mover uses Recast/Detour, and no shipped content does.
+  message(STATUS "web: no Recast/Detour in ${DEPS}; building without the navigation module")
+  list(FILTER ENGINE_SOURCES EXCLUDE REGEX "/engine/nav/")
+  list(FILTER GAME_SOURCES EXCLUDE REGEX "/game/movement/path_mover_nav\\.cpp$")
+endif()
+
+# The fonts the interface names (system files, fonts-dejavu-core) go into the package at
+# the same paths.
+file(READ ${CMAKE_SOURCE_DIR}/assets/ui/fonts.json FONTS_JSON)
+set(WEB_FONTS)
+string(JSON FONT_COUNT LENGTH "${FONTS_JSON}")
+math(EXPR FONT_LAST "${FONT_COUNT} - 1")
+foreach(i RANGE ${FONT_LAST})
+  string(JSON key MEMBER "${FONTS_JSON}" ${i})
+  string(JSON font GET "${FONTS_JSON}" ${key})
+  if(IS_ABSOLUTE ${font})
+    list(APPEND WEB_FONTS "SHELL:--preload-file ${font}@${font}")
+  endif()
+endforeach()
+
+add_executable(inkway ${ENGINE_SOURCES} ${GAME_SOURCES} ${APP_SOURCES})
+target_include_directories(inkway PRIVATE ${CMAKE_SOURCE_DIR} ${WEB_INCLUDE} ${DEPS}/include
+  ${DEPS}/include/SDL2 ${DEPS}/include/bullet ${DEPS}/include/imgui ${DEPS}/include/recastnavigation)
+target_compile_definitions(inkway PRIVATE INKWAY_DEFAULT_ASSETS="/assets")
+# Clang 14 warns on every routine that its <experimental/coroutine> will go away, and
+# knows no GCC-only warning names; both are noise here.
+target_compile_options(inkway PRIVATE -fexceptions -Wno-deprecated-experimental-coroutine -Wno-unknown-warning-option)
+target_precompile_headers(inkway PRIVATE <nlohmann/json.hpp> <vector> <string> <memory> <functional>)
+target_link_libraries(inkway PRIVATE
+  ${DEPS}/lib/libSDL2_mixer.a ${DEPS}/lib/libvorbisfile.a ${DEPS}/lib/libvorbis.a ${DEPS}/lib/libogg.a
+  ${DEPS}/lib/libSDL2.a ${DEPS}/lib/libBulletDynamics.a ${DEPS}/lib/libBulletCollision.a
+  ${DEPS}/lib/libLinearMath.a ${DEPS}/lib/libsqlite3.a ${DEPS}/lib/libimgui.a ${NAV_LIBS})
+target_link_options(inkway PRIVATE
+  -fexceptions
+  -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sTOTAL_STACK=4MB
+  -sFORCE_FILESYSTEM=1 -lidbfs.js
+  -sENVIRONMENT=web
+  "-sEXPORTED_RUNTIME_METHODS=['FS','UTF8ToString']"
+  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets" ${WEB_FONTS})
+# SDL's browser audio calls these library helpers without asking for them. Set as a raw
+# flag: the names begin with "$", which target_link_options escapes for the wrong shell.
+set_property(TARGET inkway APPEND_STRING PROPERTY LINK_FLAGS
+  " -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=\\$autoResumeAudioContext,\\$dynCall")
+set_target_properties(inkway PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR} SUFFIX ".js")
+# The assets package is rebuilt when an asset changes.
+file(GLOB_RECURSE WEB_ASSETS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
+set_property(TARGET inkway APPEND PROPERTY LINK_DEPENDS ${WEB_ASSETS})
+
+# The page beside them.
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/index.html
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_BINARY_DIR}/index.html
+  DEPENDS ${CMAKE_SOURCE_DIR}/web/index.html)
+add_custom_target(web_page ALL DEPENDS ${CMAKE_BINARY_DIR}/index.html)
