@@ -98,9 +98,13 @@ public:
         Unsubscribe(h);
     }
 
+    // Entries whose target has gone without unsubscribing (its engine torn down whole,
+    // say) are dropped on the way, so the list never grows with the dead.
     void Subscribe(Handler h) {
         Replace([&](const List& cur, List& next) {
-            next = cur;
+            next.reserve(cur.size() + 1);
+            for (const Handler& e : cur)
+                if (!e.life || e.life->alive) next.push_back(e);
             next.push_back(h);
             return true;
         });

@@ -210,12 +210,14 @@ TEST(BusAcrossScenes, AfterAReloadOnlyTheNewLevelHears) {
     gHeard.clear();
     EventManager::StartCheckPointEvent(2);
     EXPECT_EQ(gHeard, (std::vector<std::string>{"listener 3", "careless"}));  // the new copies only
-    EXPECT_EQ(EventManager::SetActiveCheckPoint.size(), before + 4);         // 2 listeners, 2 careless
+    // 2 listeners and the new careless one: the first careless one, gone without
+    // unsubscribing, was dropped when the new level subscribed.
+    EXPECT_EQ(EventManager::SetActiveCheckPoint.size(), before + 3);
 
     const void* carelessNow = e.FindObjectOfType<CarelessListener>();
     for (auto* o : e.RootObjects()) e.Destroy(o);
     e.Step();
-    EXPECT_EQ(EventManager::SetActiveCheckPoint.size(), before + 2);  // the careless ones
+    EXPECT_EQ(EventManager::SetActiveCheckPoint.size(), before + 1);  // the careless one
     EventManager::UnsubscribeAll(static_cast<const void*>(careless));
     EventManager::UnsubscribeAll(carelessNow);
     EXPECT_EQ(EventManager::SetActiveCheckPoint.size(), before);
