@@ -384,9 +384,10 @@ struct PhysicsWorld::Impl {
         for (auto* b : bodies) { delete b->state_; b->state_ = nullptr; }
     }
 
+    // Walks the object's own list rather than GetComponents: the joints ask every step.
     static Rigidbody* OwnBody(const Object& o) {
-        for (auto* b : o.GetComponents<Rigidbody>())
-            if (b->state_) return b;
+        for (auto& c : o.components())
+            if (Rigidbody* b = Object::As<Rigidbody>(c.get()); b && !b->destroyed() && b->state_) return b;
         return nullptr;
     }
     static Rigidbody* OwnerOf(const Object& o) {
