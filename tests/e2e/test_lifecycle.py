@@ -62,7 +62,10 @@ play.check(pending["screens"]["main"] and not pending["screens"]["inGame"],
            "while away the main screen stays: %s" % pending["screens"])
 play.check(len(asked) == 1, "the probe was asked and answered meanwhile: %s" % asked)
 opened, d = play.run(dict(CHECK, steps=[{"frames": 5}, {"press": "OnClick_TapToFight"}, {"app": "background"},
-                                        {"wait": 5}, {"app": "foreground"}, {"frames": 3}]))
+                                        {"wait": 5}, {"app": "foreground"},
+                                        # the answer comes in real time: headless frames can
+                                        # outrun it on a loaded machine, so wait for the level
+                                        {"until": "inGame", "timeout": 600}]))
 dirs.append(d)
 play.check(opened["screens"]["inGame"], "back in front the answer opens the level: %s" % opened["screens"])
 
