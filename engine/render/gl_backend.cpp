@@ -84,9 +84,9 @@ void main() {
         vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
         vec3 v = normalize(uEye - vWorld);
         vec3 h = normalize(l + v);
-        float spec = pow(max(dot(n, h), 0.0), 40.0) * 0.12 * step(0.0, ndl);
+        float specular = pow(max(dot(n, h), 0.0), 40.0) * 0.12 * step(0.0, ndl);
         float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.10;
-        rgb = rgb * (ambient + uLightColor * diffuse * 0.62) + vec3(spec + rim);
+        rgb = rgb * (ambient + uLightColor * diffuse * 0.62) + vec3(specular + rim);
     }
     if (MODE == 2) {
         float nz = vnoise(vWorld.xz * 4.0 + vec2(vWorld.y * 3.0)) * 0.7 + vnoise(vWorld.xy * 9.0) * 0.3;
