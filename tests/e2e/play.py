@@ -7,6 +7,7 @@ import subprocess
 import sys
 import tempfile
 import threading
+import time
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
 BIN = sys.argv[1] if len(sys.argv) > 1 else "build/inkway"
@@ -60,19 +61,24 @@ def stored(data_dir, key="USERDATA"):
         con.close()
 
 
-def probe_server(status, later=None, first=1):
+def probe_server(status, later=None, first=1, delay=0.0):
     """A local HTTP server on 127.0.0.1 answering every request with `status` (or, when
-    `later` is given, the first `first` requests with `status` and the rest with `later`);
-    answers (url, requests) where requests lists the request lines seen. It lives until
-    the process ends."""
+    `later` is given, the first `first` requests with `status` and the rest with `later`),
+    `delay` seconds after the request comes in; answers (url, requests) where requests
+    lists the request lines seen. It lives until the process ends."""
     seen = []
 
     class Handler(BaseHTTPRequestHandler):
         def answer(self):
             seen.append(self.requestline)
-            self.send_response(status if later is None or len(seen) <= first else later)
-            self.send_header("Content-Length", "0")
-            self.end_headers()
+            if delay:
+                time.sleep(delay)
+            try:
+                self.send_response(status if later is None or len(seen) <= first else later)
+                self.send_header("Content-Length", "0")
+                self.end_headers()
+            except OSError:
+                pass  # the game went away before the answer
         do_HEAD = do_GET = answer
 
         def log_message(self, *args):

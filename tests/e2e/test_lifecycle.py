@@ -53,15 +53,17 @@ play.check('"Gold":7' in (play.stored(d) or "").replace(" ", ""), "going away sa
 
 # A connectivity check begun just before going away is left to finish; its answer
 # opens the level when the app comes back, not while it is away.
-url, asked = play.probe_server(200)
+# The local server holds its answer a second, so it cannot come in during the one frame
+# between the press and going away.
+url, asked = play.probe_server(200, delay=1.0)
 CHECK = {"network": "unreachable", "probe": url, "record": {"CurrentLevel": 1, "UnlockedSkinIds": [0]}}
 pending, d = play.run(dict(CHECK, steps=[{"frames": 5}, {"press": "OnClick_TapToFight"}, {"app": "background"},
                                          {"wait": 5}]))
 dirs.append(d)
 play.check(pending["screens"]["main"] and not pending["screens"]["inGame"],
            "while away the main screen stays: %s" % pending["screens"])
-play.check(len(asked) == 1, "the probe was asked and answered meanwhile: %s" % asked)
-opened, d = play.run(dict(CHECK, steps=[{"frames": 5}, {"press": "OnClick_TapToFight"}, {"app": "background"},
+play.check(len(asked) == 1, "the probe was asked meanwhile: %s" % asked)
+opened, d = play.run(dict(CHECK, probe=play.probe_server(200)[0], steps=[{"frames": 5}, {"press": "OnClick_TapToFight"}, {"app": "background"},
                                         {"wait": 5}, {"app": "foreground"},
                                         # the answer comes in real time: headless frames can
                                         # outrun it on a loaded machine, so wait for the level
