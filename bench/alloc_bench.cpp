@@ -123,7 +123,7 @@ Figure Measure(bool window, int map) {
     gTraced = 0;
     int frames = 0;
     gCounting = true;
-    int count = gTrace ? 2 : kFrames;  // a trace wants a frame or two, not a hundred
+    int count = kFrames;
     for (; frames < count; ++frames) {
         if (l.over()) break;
         l.engine->Step();

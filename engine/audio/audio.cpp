@@ -64,7 +64,7 @@ void Audio::OnResume() {
 
 int Audio::Play(AudioClip& clip, float volume, bool loop, bool oneShot) {
     double now = engine_.time.realtimeSinceStartup;
-    played_.push_back({clip.path, volume, loop, oneShot, now});
+    played_.push_back({Name(clip.path), volume, loop, oneShot, now});
     return Backend().Play(clip, volume, loop, now);
 }
 
@@ -101,7 +101,13 @@ void Audio::Vibrate(int ms, float strength, const std::string& pattern) {
     strength = std::clamp(strength, 0.0f, 1.0f);
     bool onDevice = false;
     if (auto* h = static_cast<SDL_Haptic*>(Haptic())) onDevice = SDL_HapticRumblePlay(h, strength, Uint32(ms)) == 0;
-    vibrations_.push_back({ms, strength, pattern, engine_.time.realtimeSinceStartup, onDevice});
+    vibrations_.push_back({ms, strength, Name(pattern), engine_.time.realtimeSinceStartup, onDevice});
+}
+
+std::string_view Audio::Name(std::string_view s) {
+    auto it = names_.find(s);
+    if (it == names_.end()) it = names_.emplace(s).first;
+    return *it;
 }
 
 Audio& EnableAudio(Engine& e, bool headless) {

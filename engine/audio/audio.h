@@ -5,6 +5,7 @@
 #pragma once
 #include <future>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,7 @@ struct AudioClip;
 struct VibrationRecord {
     int ms = 0;
     float strength = 1;     // 0..1
-    std::string pattern;    // the caller's name for it ("short", "strong"), may be empty
+    std::string_view pattern;  // the caller's name for it ("short", "strong"), may be empty
     double time = 0;
     bool onDevice = false;  // a haptic device took it
 };
@@ -66,6 +67,10 @@ private:
     };
     std::future<Opened> opening_;
     std::vector<PlayRecord> played_;
+    // Every clip path and vibration pattern named in a record, kept once, so recording
+    // a sound copies no text.
+    std::set<std::string, std::less<>> names_;
+    std::string_view Name(std::string_view s);
     std::vector<VibrationRecord> vibrations_;
     void* haptic_ = nullptr;  // SDL_Haptic*
     bool hapticTried_ = false;

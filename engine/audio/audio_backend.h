@@ -3,6 +3,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ink {
@@ -12,7 +13,7 @@ struct AudioClip;
 
 // A sound that played, or would have played, for tests and scripted-run dumps.
 struct PlayRecord {
-    std::string clip;  // path under assets/
+    std::string_view clip;  // path under assets/ (the Audio system keeps the text)
     float volume = 1;  // as sent to the device (source volume x one-shot scale)
     bool loop = false;
     bool oneShot = false;

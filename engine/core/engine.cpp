@@ -230,11 +230,12 @@ void Engine::TidyTypeLists() const {
             if (l->items.empty() || l->added.empty() || byOrder(l->items.back(), l->added.front())) {
                 l->items.insert(l->items.end(), l->added.begin(), l->added.end());
             } else {
+                // Merged in a kept buffer and copied back, so every list keeps its own
+                // room (swapping buffers would pass a small one to a long list).
                 merged_.clear();
-                merged_.reserve(l->items.size() + l->added.size());
                 std::merge(l->items.begin(), l->items.end(), l->added.begin(), l->added.end(),
                            std::back_inserter(merged_), byOrder);
-                l->items.swap(merged_);
+                l->items.assign(merged_.begin(), merged_.end());
             }
             l->added.clear();
         }
@@ -397,7 +398,7 @@ void Engine::Tear(Object* o, Object* root) {
     };
     dropChildren();
     for (size_t i = 0; i < o->components_.size(); ++i) RunDisable(o->components_[i].get());
-    scheduler.StopAllOfObject(o);
+    scheduler.StopAllOfObject(o, true);
     // Scheduled calls of the dead never run (they hold their owner weakly) and are
     // dropped by the next pass over them.
     for (size_t i = 0; i < o->components_.size(); ++i) {

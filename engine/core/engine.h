@@ -197,6 +197,10 @@ public:
     void RunDisable(Component* c);
     int activeScene = 0;
     bool inHookPass() const { return hookDepth_ > 0; }
+    // A stack of children lists taken while activation runs down a tree: each level
+    // copies its children above the levels below it, so hooks that reparent do not
+    // upset the walk, and nothing is allocated once it has grown.
+    std::vector<Transform*> activationStack;
 
 private:
     friend class SceneManager;

@@ -347,11 +347,16 @@ struct PhysicsWorld::Impl {
     std::vector<Joint*> joints;
     std::vector<Weak<Object>> dirty;
     std::vector<PairKey> lastPairs, nowPairs;  // sorted
-    std::vector<std::pair<PairKey, PairEvent>> fresh;
+    struct Fresh {
+        PairKey key;
+        size_t seq;  // the order met, so the sort keeps the first contact of a pair first
+        PairEvent e;
+    };
+    std::vector<Fresh> fresh;
     std::vector<uint64_t> forgotten;  // serials that left since the last step
     std::vector<std::pair<Object*, size_t>> flushed;
-    std::vector<std::pair<int, Rigidbody*>> writeOrder;
-    std::vector<PairEvent> events;
+    std::vector<std::pair<uint64_t, Rigidbody*>> writeOrder;  // (depth, index) packed
+    std::vector<PairEvent> events, delivering;
     // Bullet objects taken out of play but not yet out of Bullet, with the shapes they
     // use: Bullet drops a leaving object's pairs by scanning every pair in the world, so
     // those who leave together (a scene torn down) leave in one scan, before anything
@@ -792,13 +797,15 @@ struct PhysicsWorld::Impl {
         // put them back where their bodies are.
         auto& order = writeOrder;
         order.clear();
-        for (auto* rb : bodies) {
-            int depth = 0;
-            for (const Transform* t = rb->transform().parent(); t; t = t->parent()) ++depth;
-            order.emplace_back(depth, rb);
+        // Sorted by depth, then by place in the list: std::sort needs no buffer, where
+        // a stable sort would take one from the heap every step.
+        for (size_t i = 0; i < bodies.size(); ++i) {
+            uint64_t depth = 0;
+            for (const Transform* t = bodies[i]->transform().parent(); t; t = t->parent()) ++depth;
+            order.emplace_back(depth << 32 | i, bodies[i]);
         }
-        std::stable_sort(order.begin(), order.end(), [](auto& a, auto& b) { return a.first < b.first; });
-        for (auto& [depth, rb] : order) {
+        std::sort(order.begin(), order.end(), [](auto& a, auto& b) { return a.first < b.first; });
+        for (auto& [key, rb] : order) {
             BodyState& b = *rb->state_;
             if (!b.body) continue;
             // The game places a kinematic body: one that was not moved this step keeps
@@ -861,13 +868,14 @@ struct PhysicsWorld::Impl {
                 e.normalOnB = In(pt.m_normalWorldOnB);
                 e.velA = VelocityOf(na);
                 e.velB = VelocityOf(nb);
-                fresh.emplace_back(key, std::move(e));
+                fresh.push_back({key, fresh.size(), std::move(e)});
             }
         }
         // One begin per pair and step: the first contact point met for it.
-        std::stable_sort(fresh.begin(), fresh.end(), [](auto& x, auto& y) { return x.first < y.first; });
+        std::sort(fresh.begin(), fresh.end(),
+                  [](auto& x, auto& y) { return x.key < y.key || (x.key == y.key && x.seq < y.seq); });
         for (size_t i = 0; i < fresh.size(); ++i)
-            if (i == 0 || fresh[i].first != fresh[i - 1].first) events.push_back(std::move(fresh[i].second));
+            if (i == 0 || fresh[i].key != fresh[i - 1].key) events.push_back(std::move(fresh[i].e));
         std::sort(now.begin(), now.end());
         now.erase(std::unique(now.begin(), now.end()), now.end());
         lastPairs.swap(now);
@@ -1003,7 +1011,9 @@ void PhysicsWorld::OnPhysicsStep(float dt) {
 }
 
 void PhysicsWorld::OnAfterFixedHooks() {
-    auto events = std::move(impl_->events);
+    // Delivered from a kept second list, so both keep their room from step to step.
+    auto& events = impl_->delivering;
+    events.swap(impl_->events);
     impl_->events.clear();
     for (auto& e : events) {
         Collider* a = e.a.get();
@@ -1022,6 +1032,7 @@ void PhysicsWorld::OnAfterFixedHooks() {
         Tell(oa, [&](Component& c) { c.OnCollisionEnter(ca); });
         Tell(ob, [&](Component& c) { c.OnCollisionEnter(cb); });
     }
+    events.clear();
 }
 
 void PhysicsWorld::OnFrameBegin() {

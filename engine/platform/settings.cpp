@@ -138,6 +138,7 @@ Settings::OpenResult Settings::OpenFile(const std::string& file, Access access, 
     }
     sqlite3_busy_timeout(d->db, 2000);
     db_ = std::move(d);
+    cache_.clear();
     return OpenResult::Ok;
 }
 
@@ -251,22 +252,13 @@ bool Settings::Open(const std::string& dataDir) {
 }
 
 std::string Settings::GetString(const std::string& key, const std::string& def) const {
-    if (!db_) return def;
-    sqlite3_stmt* s = db_->get;
-    StmtScope scope{s};
-    sqlite3_bind_text(s, 1, key.data(), int(key.size()), SQLITE_STATIC);
-    if (sqlite3_step(s) != SQLITE_ROW || sqlite3_column_type(s, 0) != SQLITE_TEXT) return def;
-    const char* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-    return std::string(text, size_t(sqlite3_column_bytes(s, 0)));
+    Value v = Get(key);
+    return v.kind == Value::Kind::Text ? std::move(v.bytes) : def;
 }
 
 int64_t Settings::GetInt(const std::string& key, int64_t def) const {
-    if (!db_) return def;
-    sqlite3_stmt* s = db_->get;
-    StmtScope scope{s};
-    sqlite3_bind_text(s, 1, key.data(), int(key.size()), SQLITE_STATIC);
-    if (sqlite3_step(s) != SQLITE_ROW || sqlite3_column_type(s, 0) != SQLITE_INTEGER) return def;
-    return sqlite3_column_int64(s, 0);
+    Value v = Get(key);
+    return v.kind == Value::Kind::Integer ? v.integer : def;
 }
 
 const char* Settings::Value::kindName() const {
@@ -279,9 +271,17 @@ const char* Settings::Value::kindName() const {
     }
 }
 
-Settings::Value Settings::Get(const std::string& key) const {
+Settings::Value Settings::Get(std::string_view key) const {
     Value v;
     if (!db_) return v;
+    if (auto it = cache_.find(key); it != cache_.end()) return it->second;
+    v = Read(key);
+    cache_.emplace(std::string(key), v);
+    return v;
+}
+
+Settings::Value Settings::Read(std::string_view key) const {
+    Value v;
     sqlite3_stmt* s = db_->get;
     StmtScope scope{s};
     sqlite3_bind_text(s, 1, key.data(), int(key.size()), SQLITE_STATIC);
@@ -310,16 +310,12 @@ Settings::Value Settings::Get(const std::string& key) const {
     return v;
 }
 
-bool Settings::HasKey(const std::string& key) const {
-    if (!db_) return false;
-    sqlite3_stmt* s = db_->get;
-    StmtScope scope{s};
-    sqlite3_bind_text(s, 1, key.data(), int(key.size()), SQLITE_STATIC);
-    return sqlite3_step(s) == SQLITE_ROW;
-}
+bool Settings::HasKey(const std::string& key) const { return Get(key).kind != Value::Kind::Absent; }
 
 template <class Bind>
 bool Settings::Write(const char* what, const std::string& key, Bind bind) {
+    // Whatever happens to the write, the next read of the key goes to the file.
+    if (auto it = cache_.find(key); it != cache_.end()) cache_.erase(it);
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (!db_ || readOnly_) return false;  // a read-only store said so when it opened
         // One statement outside any open transaction is one transaction of its own.

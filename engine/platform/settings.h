@@ -3,8 +3,10 @@
 // so a crash at any moment leaves either the old value or the new one.
 #pragma once
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace ink {
 
@@ -51,7 +53,9 @@ public:
         // "an integer", "a real", "text", "a blob", "nothing"
         const char* kindName() const;
     };
-    Value Get(const std::string& key) const;
+    // Answered from memory after the first read of a key (the folder lock keeps other
+    // games out, and every write here forgets the key), since sounds ask on every play.
+    Value Get(std::string_view key) const;
     // Stores `v` under `key` as it is (an absent value deletes the key).
     bool Set(const std::string& key, const Value& v);
 
@@ -73,6 +77,8 @@ public:
 
 private:
     struct Db;
+    Value Read(std::string_view key) const;
+    mutable std::map<std::string, Value, std::less<>> cache_;
     enum class OpenResult { Ok, Damaged, Failed };
     enum class Access { ReadWrite, ReadOnly, Immutable };
     OpenResult OpenFile(const std::string& file, Access access, std::string& error);

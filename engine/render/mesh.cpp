@@ -35,6 +35,14 @@ void Mesh::VerticesChanged() {
     ++version_;
 }
 
+void Mesh::Reserve(size_t vertices, size_t indices) {
+    vertices_.reserve(vertices);
+    normals_.reserve(vertices);
+    uv_.reserve(vertices);
+    colors_.reserve(vertices);
+    triangles_.reserve(indices);
+}
+
 void Mesh::SetNormals(std::vector<Vec3> n) { normals_ = std::move(n); ++version_; }
 void Mesh::SetUVs(std::vector<Vec2> uv) { uv_ = std::move(uv); ++version_; }
 void Mesh::SetColors(std::vector<Color> c) { colors_ = std::move(c); ++version_; }

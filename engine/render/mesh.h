@@ -46,6 +46,9 @@ public:
     void AssignUVs(std::span<const Vec2> uv);
     void AssignColors(std::span<const Color> c);
     bool AssignTriangles(std::span<const int> t);  // false (unchanged) as SetTriangles
+    // Room for this many vertices (every per-vertex array) and triangle indices, so the
+    // Assign calls up to those sizes allocate nothing.
+    void Reserve(size_t vertices, size_t indices);
     // Smooth normals from the triangles (area weighted), into the normals' storage.
     void RecalculateNormals();
     void RecalculateBounds();

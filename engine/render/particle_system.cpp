@@ -1,6 +1,7 @@
 #include "engine/render/particle_system.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/engine.h"
 #include "engine/scene/object.h"
@@ -59,6 +60,28 @@ void ParticleSystem::Play() {
     cycle_ = 0;
     rateCarry_ = 0;
     burstDone_.assign(bursts.size(), 0);
+    ReserveForPeak();
+}
+
+void ParticleSystem::ReserveForPeak() {
+    // A looping effect whose particles outlive a cycle has several cycles' bursts alive.
+    double life = std::max(startLifetime.min, startLifetime.max);
+    double cycles = looping && duration > 0 ? std::ceil(life / duration) + 1 : 1;
+    double peak = std::ceil(double(std::max(0.0f, rateOverTime)) * life) + 1;
+    for (const auto& b : bursts) peak += std::max(0, b.count) * cycles;
+    auto n = size_t(std::clamp(peak, 0.0, double(std::max(0, maxParticles))));
+    if (particles_.capacity() >= n) return;
+    particles_.reserve(n);
+    qv_.reserve(n * 4);
+    qn_.reserve(n * 4);
+    quv_.reserve(n * 4);
+    qcol_.reserve(n * 4);
+    qtri_.reserve(n * 6);
+    if (!quads_) {
+        quads_ = std::make_shared<Mesh>();
+        quads_->name = "Particles";
+    }
+    quads_->Reserve(n * 4, n * 6);
 }
 
 void ParticleSystem::Stop(bool clear) {

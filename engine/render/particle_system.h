@@ -127,6 +127,10 @@ public:
 
     // Camera-facing quads for the window backend.
     void BuildQuads(Vec3 camRight, Vec3 camUp);
+    // Makes room for the most particles this effect can have alive at once (a steady
+    // rate over the longest lifetime plus every burst, at most maxParticles), in the
+    // particles and in the quads, so playing it again allocates nothing.
+    void ReserveForPeak();
     Mesh* drawMesh() override { return quads_.get(); }
     Mat4 drawMatrix() const override { return Mat4::Identity(); }
     Bounds bounds() const override;

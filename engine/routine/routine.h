@@ -9,6 +9,7 @@
 // A routine runs at once up to its first wait. Routines stop when their object is
 // deactivated or destroyed; disabling only the component leaves them running.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -33,6 +34,11 @@ public:
         void return_void() {}
         void unhandled_exception() { error = std::current_exception(); }
         std::exception_ptr error;
+        // Frames come from per-size free lists kept by the thread, so a game that keeps
+        // starting short routines (a shot's lifetime, an effect's return) stops asking
+        // the heap once it has met its busiest moment.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* p, std::size_t size) noexcept;
     };
     using Handle = co::coroutine_handle<promise_type>;
 

@@ -6,39 +6,123 @@
 
 namespace ink {
 
+// ---- coroutine frames ----
+
+namespace {
+
+// Free lists of routine frames by size class (64-byte steps up to 4 KiB); larger
+// frames go straight to the heap. A thread's lists live as long as the thread.
+constexpr std::size_t kFrameStep = 64;
+constexpr std::size_t kFrameClasses = 64;
+
+struct FreeFrame {
+    FreeFrame* next;
+};
+
+struct FramePool {
+    FreeFrame* heads[kFrameClasses] = {};
+    ~FramePool();
+};
+
+thread_local bool tFramePoolGone = false;  // trivially destroyed: readable to the end
+thread_local FramePool tFramePool;
+
+FramePool::~FramePool() {
+    tFramePoolGone = true;
+    for (auto*& head : heads)
+        while (head) {
+            FreeFrame* f = head;
+            head = f->next;
+            ::operator delete(f);
+        }
+}
+
+std::size_t FrameClass(std::size_t size) { return (size + kFrameStep - 1) / kFrameStep; }
+
+}  // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) {
+    std::size_t c = FrameClass(size);
+    if (c >= kFrameClasses || tFramePoolGone) return ::operator new(size);
+    if (FreeFrame* f = tFramePool.heads[c]) {
+        tFramePool.heads[c] = f->next;
+        return f;
+    }
+    return ::operator new(c * kFrameStep);
+}
+
+void Routine::promise_type::operator delete(void* p, std::size_t size) noexcept {
+    if (!p) return;
+    std::size_t c = FrameClass(size);
+    if (c >= kFrameClasses || tFramePoolGone) {
+        ::operator delete(p);
+        return;
+    }
+    auto* f = static_cast<FreeFrame*>(p);
+    f->next = tFramePool.heads[c];
+    tFramePool.heads[c] = f;
+}
+
+// ---- routines ----
+
 Scheduler::~Scheduler() { Clear(); }
 
 void Scheduler::Clear() {
-    for (auto& e : entries_)
+    for (Entry* e : entries_)
         if (e->h && !e->running) {
             e->h.destroy();
             e->h = {};
         }
     entries_.clear();
-    byId_.clear();
+    spare_.clear();
+    for (auto& r : records_) {
+        r->dead = true;
+        r->cond = nullptr;
+        r->ownerRef = nullptr;
+        r->owner = nullptr;
+        r->object = nullptr;
+        spare_.push_back(r.get());
+    }
     byObject_.clear();
     calls_.clear();
 }
 
 Scheduler::Entry* Scheduler::Find(uint64_t id) const {
-    auto it = byId_.find(id);
-    return it == byId_.end() || it->second->dead ? nullptr : it->second;
+    uint32_t slot = uint32_t(id);
+    if (slot >= records_.size()) return nullptr;
+    Entry* e = records_[slot].get();
+    return e->id != id || e->dead ? nullptr : e;
+}
+
+Scheduler::Entry* Scheduler::Take() {
+    Entry* e;
+    if (!spare_.empty()) {
+        e = spare_.back();
+        spare_.pop_back();
+    } else {
+        records_.push_back(std::make_unique<Entry>());
+        e = records_.back().get();
+        e->slot = uint32_t(records_.size() - 1);
+    }
+    e->id = nextId_++ << 32 | e->slot;
+    e->kind = WaitKind::None;
+    e->until = 0;
+    e->waitOn = 0;
+    e->running = e->dead = false;
+    return e;
 }
 
 RoutineHandle Scheduler::Start(Component* owner, Routine r) {
     auto h = r.release();
     if (!h) return {};
-    auto e = std::make_unique<Entry>();
-    e->h = h;
-    e->id = nextId_++;
-    e->owner = owner;
-    e->ownerRef = owner;
-    e->object = owner ? &owner->object() : nullptr;
+    Entry* raw = Take();
+    raw->h = h;
+    raw->owner = owner;
+    raw->ownerRef = owner;
+    raw->object = owner ? &owner->object() : nullptr;
     h.promise().sched = this;
-    h.promise().entry = e.get();
-    Entry* raw = e.get();
-    byId_[raw->id] = raw;
-    entries_.push_back(std::move(e));
+    h.promise().entry = raw;
+    entries_.push_back(raw);
     Index(raw);
     uint64_t id = raw->id;
     Resume(*raw);  // runs up to its first wait
@@ -47,20 +131,21 @@ RoutineHandle Scheduler::Start(Component* owner, Routine r) {
 
 void Scheduler::StartChild(void* parent, Routine::Handle child) {
     Entry* p = static_cast<Entry*>(parent);
-    auto e = std::make_unique<Entry>();
-    e->h = child;
-    e->id = nextId_++;
+    Entry* raw = Take();
+    raw->h = child;
     if (p) {
-        e->owner = p->owner;
-        e->ownerRef = p->ownerRef;
-        e->object = p->object;
+        raw->owner = p->owner;
+        raw->ownerRef = p->ownerRef;
+        raw->object = p->object;
+    } else {
+        raw->owner = nullptr;
+        raw->ownerRef = nullptr;
+        raw->object = nullptr;
     }
     child.promise().sched = this;
-    child.promise().entry = e.get();
-    uint64_t cid = e->id;
-    Entry* raw = e.get();
-    byId_[cid] = raw;
-    entries_.push_back(std::move(e));
+    child.promise().entry = raw;
+    uint64_t cid = raw->id;
+    entries_.push_back(raw);
     Index(raw);
     if (p) {
         p->kind = WaitKind::Routine;
@@ -77,7 +162,7 @@ void Scheduler::Resume(Entry& e) {
     ++depth_;
     e.h.resume();
     --depth_;
-    Entry* cur = &e;  // entries are heap records: stable while the vector grows
+    Entry* cur = &e;  // records are heap objects: stable while the lists grow
     cur->running = false;
     if (cur->h.done()) {
         if (cur->h.promise().error) {
@@ -97,7 +182,6 @@ void Scheduler::Resume(Entry& e) {
 
 void Scheduler::Kill(Entry& e) {
     e.dead = true;
-    byId_.erase(e.id);
     if (e.running) return;  // destroyed once it suspends
     if (e.h) {
         e.h.destroy();
@@ -142,20 +226,25 @@ void Scheduler::StopAll(Component* owner) {
         if (list[i]->owner == owner && !list[i]->dead) Kill(*list[i]);
 }
 
-void Scheduler::StopAllOfObject(Object* obj) {
+void Scheduler::StopAllOfObject(Object* obj, bool forget) {
     auto it = byObject_.find(obj);
     if (it == byObject_.end()) return;
     auto& list = it->second;
     for (size_t i = 0; i < list.size(); ++i)
         if (!list[i]->dead) Kill(*list[i]);
-    byObject_.erase(obj);  // all dead: compacting them needs no index
+    // All dead: compacting them needs no index. A deactivated object keeps its
+    // (empty) list, so a pooled object started again does not rebuild it.
+    if (forget)
+        byObject_.erase(it);
+    else
+        list.clear();
 }
 
 bool Scheduler::IsRunning(RoutineHandle h) const { return Find(h.id) != nullptr; }
 
 size_t Scheduler::routineCount() const {
     size_t n = 0;
-    for (auto& e : entries_)
+    for (Entry* e : entries_)
         if (!e->dead) ++n;
     return n;
 }
@@ -166,7 +255,7 @@ void Scheduler::RunKinds(std::initializer_list<WaitKind> kinds) {
     const double real = engine_.time.realtimeSinceStartup;
     const auto frame = uint64_t(engine_.time.frameCount);
     for (size_t i = 0; i < n && i < entries_.size(); ++i) {
-        Entry* e = entries_[i].get();
+        Entry* e = entries_[i];
         if (e->dead || e->running) continue;
         if (std::find(kinds.begin(), kinds.end(), e->kind) == kinds.end()) continue;
         if (e->ownerRef.expired()) { Kill(*e); continue; }
@@ -188,15 +277,19 @@ void Scheduler::RunKinds(std::initializer_list<WaitKind> kinds) {
 
 void Scheduler::Compact() {
     if (depth_ > 0) return;
-    std::erase_if(entries_, [this](const std::unique_ptr<Entry>& e) {
+    std::erase_if(entries_, [this](Entry* e) {
         if (!e->dead || e->running || e->h) return false;
         if (e->object) {
+            // The object's list stays (empty) while the object lives: it is dropped
+            // when the object is destroyed.
             auto it = byObject_.find(e->object);
-            if (it != byObject_.end()) {
-                std::erase(it->second, e.get());
-                if (it->second.empty()) byObject_.erase(it);
-            }
+            if (it != byObject_.end()) std::erase(it->second, e);
         }
+        e->cond = nullptr;
+        e->ownerRef = nullptr;
+        e->owner = nullptr;
+        e->object = nullptr;
+        spare_.push_back(e);
         return true;
     });
 }
@@ -254,12 +347,13 @@ void Scheduler::RunInvokes() {
         while (!calls_[i].dead && now >= calls_[i].next - 1e-6) {
             Component* owner = calls_[i].owner.get();
             if (!owner) { calls_[i].dead = true; break; }
-            std::string method = calls_[i].method;
+            // Copied into kept text: the call may push to calls_ (index access only).
+            invokeName_.assign(calls_[i].method);
             if (calls_[i].rate > 0)
                 calls_[i].next += calls_[i].rate;
             else
                 calls_[i].dead = true;
-            owner->CallMethod(method);  // may push to calls_: index access only
+            owner->CallMethod(invokeName_);
         }
     }
     std::erase_if(calls_, [](const Call& c) { return c.dead; });

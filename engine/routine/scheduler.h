@@ -23,7 +23,9 @@ public:
     RoutineHandle Start(Component* owner, Routine r);
     void Stop(RoutineHandle h);
     void StopAll(Component* owner);
-    void StopAllOfObject(Object* obj);
+    // Stops the object's routines; `forget` (the object is being destroyed) also drops
+    // its place in the index, which a deactivated object keeps for its next routines.
+    void StopAllOfObject(Object* obj, bool forget = false);
     bool IsRunning(RoutineHandle h) const;
     size_t routineCount() const;
 
@@ -46,9 +48,13 @@ public:
     void StartChild(void* parent, Routine::Handle child);
 
 private:
+    // Records are pooled: one that ended goes back to the spare list and is taken
+    // again by the next start, under a new id. An id carries its record's slot in the
+    // low 32 bits, so finding a routine by handle is an index and a compare.
     struct Entry {
         Routine::Handle h;
         uint64_t id = 0;
+        uint32_t slot = 0;
         Component* owner = nullptr;
         Weak<Component> ownerRef;
         Object* object = nullptr;
@@ -74,15 +80,18 @@ private:
     void RunKinds(std::initializer_list<WaitKind> kinds);
     void Compact();
     void Index(Entry* e);
+    Entry* Take();  // a fresh record: a spare one, or a new one
 
 
     Engine& engine_;
-    std::vector<std::unique_ptr<Entry>> entries_;
-    std::unordered_map<uint64_t, Entry*> byId_;
+    std::vector<std::unique_ptr<Entry>> records_;  // every record, by slot
+    std::vector<Entry*> entries_;                  // started ones, in start order
+    std::vector<Entry*> spare_;
     // Each object's routines (dead ones too, until compacted), so stopping an object's
     // routines or destroying it does not walk every routine.
     std::unordered_map<const Object*, std::vector<Entry*>> byObject_;
     std::vector<Call> calls_;
+    std::string invokeName_;
     uint64_t nextId_ = 1;
     int depth_ = 0;
 };

@@ -40,13 +40,23 @@ void Object::OnParentChanged(bool wasActive) {
 
 void Object::PropagateActive(bool nowActive) {
     if (!activeSelf_ && nowActive) return;  // stays inactive by itself
+    // The children as they were when this level began (hooks may reparent them).
+    auto& stack = engine_->activationStack;
+    auto eachChild = [&](auto&& fn) {
+        const auto& kids = transform_.children();
+        const size_t base = stack.size(), n = kids.size();
+        stack.insert(stack.end(), kids.begin(), kids.end());
+        for (size_t i = 0; i < n; ++i) fn(stack[base + i]->object());
+        stack.resize(base);
+    };
     if (nowActive) {
         EnableComponents();
-        for (auto* c : std::vector<Transform*>(transform_.children())) c->object().PropagateActive(true);
+        eachChild([](Object& c) { c.PropagateActive(true); });
     } else {
         // Children first, so a parent's OnDisable sees its children already off.
-        for (auto* c : std::vector<Transform*>(transform_.children()))
-            if (c->object().activeSelf_) c->object().PropagateActive(false);
+        eachChild([](Object& c) {
+            if (c.activeSelf_) c.PropagateActive(false);
+        });
         DisableComponents();
         engine_->scheduler.StopAllOfObject(this);
     }

@@ -14,14 +14,15 @@ std::string Effect::Validate() const {
 
 void Effect::Init(const std::string& name) {
     if (timer_) StopRoutine(timer_);
-    timer_ = StartRoutine(ReturnToPool(name));
+    poolName_ = name;
+    timer_ = StartRoutine(ReturnToPool());
 }
 
-ink::Routine Effect::ReturnToPool(std::string name) {
+ink::Routine Effect::ReturnToPool() {
     co_await ink::WaitSeconds(time);
     timer_ = {};
     object().SetActive(false);
-    ObjectPool::Set(name, this);
+    ObjectPool::Set(poolName_, this);
 }
 
 }  // namespace inkway

@@ -20,8 +20,9 @@ public:
     std::string Validate() const override;
 
 private:
-    ink::Routine ReturnToPool(std::string name);
+    ink::Routine ReturnToPool();
     ink::RoutineHandle timer_;
+    std::string poolName_;  // kept, so a reused effect does not copy its name anew
 };
 
 }  // namespace inkway

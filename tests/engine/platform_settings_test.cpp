@@ -105,6 +105,31 @@ TEST_F(SettingsTest, ValuesSurviveReopenAndAreStoredAsTheirKind) {
     EXPECT_TRUE(warnings.empty()) << warnings.front();
 }
 
+// Reads are answered from memory after the first: every write in between must show at
+// once, whatever the kind, and a key that is deleted reads as absent.
+TEST_F(SettingsTest, ReadsFollowEveryWriteOfTheOpenStore) {
+    ink::Settings s(log);
+    ASSERT_TRUE(s.Open(dir.path));
+    EXPECT_EQ(s.Get("SOUND").kind, ink::Settings::Value::Kind::Absent);
+    EXPECT_TRUE(s.SetInt("SOUND", 0));
+    EXPECT_EQ(s.GetInt("SOUND", 5), 0);
+    EXPECT_TRUE(s.SetInt("SOUND", 1));
+    EXPECT_EQ(s.Get("SOUND").integer, 1);
+    EXPECT_TRUE(s.SetString("SOUND", "loud"));
+    EXPECT_EQ(s.GetInt("SOUND", 5), 5);
+    EXPECT_EQ(s.GetString("SOUND"), "loud");
+    ink::Settings::Value real;
+    real.kind = ink::Settings::Value::Kind::Real;
+    real.real = 0.5;
+    EXPECT_TRUE(s.Set("SOUND", real));
+    EXPECT_EQ(s.Get("SOUND").real, 0.5);
+    EXPECT_TRUE(s.DeleteKey("SOUND"));
+    EXPECT_FALSE(s.HasKey("SOUND"));
+    EXPECT_EQ(s.GetString("SOUND", "none"), "none");
+    s.Close();
+    EXPECT_EQ(Query("SELECT count(*) FROM prefs WHERE key='SOUND'"), "0");
+}
+
 std::string Blob(int64_t i) {
     // Large enough to span many database pages, so a half-written value would show.
     return std::to_string(i) + ":" + std::string(64 * 1024, char('a' + i % 26));
@@ -291,6 +316,7 @@ TEST_F(SettingsTest, AReadOnlyFolderStillShowsTheSave) {
         if (opened || !s.readOnly()) _exit(11);
         if (s.GetString("USERDATA") != "{\"Gold\":321}") _exit(12);
         if (s.SetString("USERDATA", "{}")) _exit(13);
+        if (s.GetString("USERDATA") != "{\"Gold\":321}") _exit(15);
         if (said.find("cannot be saved") == std::string::npos) _exit(14);
         _exit(0);
     }
@@ -300,7 +326,7 @@ TEST_F(SettingsTest, AReadOnlyFolderStillShowsTheSave) {
     fs::permissions(file(), fs::perms::owner_read | fs::perms::owner_write);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "10 no user to drop to, 11 not read-only, 12 save not read, "
-                                         "13 a write claimed success, 14 no message";
+                                         "13 a write claimed success, 14 no message, 15 a refused write shows";
     EXPECT_EQ(Query("select value from prefs where key = 'USERDATA'"), "{\"Gold\":321}");
 }
 

@@ -225,3 +225,38 @@ TEST_F(Routines, CancellingOneNameLeavesTheOthers) {
     EXPECT_EQ(w->ticks, 1);
     EXPECT_FALSE(w->IsInvoking());
 }
+
+// Records of ended routines are reused: a handle kept from an ended routine must not
+// answer for, or stop, the routine that took its record, and an object deactivated and
+// started again (a pooled effect) runs its new routines as the first time.
+TEST_F(Routines, AnEndedRoutinesHandleNeverReachesItsSuccessor) {
+    auto old = w->StartRoutine(w->WaitGame(0.05f));
+    e.RunSeconds(0.2f);
+    ASSERT_FALSE(e.scheduler.IsRunning(old));
+    std::vector<RoutineHandle> seen{old};
+    for (int cycle = 0; cycle < 5; ++cycle) {
+        w->steps = 0;
+        auto h = w->StartRoutine(w->Counter());
+        for (auto& s : seen) EXPECT_NE(s, h) << "every start gets a new handle";
+        EXPECT_TRUE(e.scheduler.IsRunning(h));
+        for (auto& s : seen) {
+            EXPECT_FALSE(e.scheduler.IsRunning(s)) << "cycle " << cycle;
+            w->StopRoutine(s);
+        }
+        e.RunFrames(2);
+        EXPECT_EQ(w->steps, 3) << "stopping stale handles left the live one running, cycle " << cycle;
+        seen.push_back(h);
+        w->object().SetActive(false);
+        e.Step();
+        EXPECT_EQ(e.scheduler.routineCount(), 0u);
+        w->object().SetActive(true);
+    }
+    // A sub-routine's record is reused as well; its caller still waits for its own.
+    w->steps = 0;
+    w->resumedAt = -1;
+    double t0 = e.time.time;
+    w->StartRoutine(w->Outer());
+    e.RunSeconds(1.1f);
+    EXPECT_EQ(w->steps, 10);
+    EXPECT_NEAR(w->resumedAt - t0, 1.0, 2.0 / 60);
+}

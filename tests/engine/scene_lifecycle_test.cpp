@@ -29,6 +29,20 @@ public:
 };
 INK_REGISTER(Probe)
 
+// On enable, moves `mover` under `to` (a hook that reshapes the tree mid-activation).
+class Reparenter : public Component {
+    INK_COMPONENT(Reparenter, Component)
+public:
+    Object* mover = nullptr;
+    Object* to = nullptr;
+    static void Describe(auto&) {}
+    void OnEnable() override {
+        if (gTrace) gTrace->push_back("move");
+        if (mover) mover->transform().SetParent(to ? &to->transform() : nullptr, false);
+    }
+};
+INK_REGISTER(Reparenter)
+
 struct Lifecycle : ::testing::Test {
     std::vector<std::string> trace;
     Engine e{test::QuietDef()};
@@ -68,6 +82,31 @@ TEST_F(Lifecycle, DeactivationDisablesAndReactivationNeverRestarts) {
     e.Step();
     EXPECT_EQ(trace, (std::vector<std::string>{"p.disable", "p.enable"}));
     EXPECT_EQ(p->updates, before + 1);
+}
+
+// Activation walks the children each level had when it began, depth first, even when
+// a hook moves a sibling or a cousin elsewhere on the way: each is enabled once.
+TEST_F(Lifecycle, ActivationVisitsTheTreeAsItStoodWhenHooksReshapeIt) {
+    Object* root = e.CreateObject("Root");
+    Object* a = e.CreateObject("A", &root->transform());
+    Object* a1 = e.CreateObject("A1", &a->transform());
+    Object* b = e.CreateObject("B", &root->transform());
+    Object* b1 = e.CreateObject("B1", &b->transform());
+    Object* c = e.CreateObject("C", &root->transform());
+    for (auto [o, name] : {std::pair{a, "a"}, {a1, "a1"}, {b, "b"}, {b1, "b1"}, {c, "c"}})
+        o->AddComponent<Probe>()->label = name;
+    auto* r = a1->AddComponent<Reparenter>();
+    r->mover = b;  // A1's hook takes B (and B1) out from under Root, to under C
+    r->to = c;
+    root->SetActive(false);
+    trace.clear();
+    root->SetActive(true);
+    EXPECT_EQ(trace, (std::vector<std::string>{"a.enable", "a1.enable", "move", "b.enable", "b1.enable", "c.enable"}));
+    EXPECT_EQ(b->transform().parent(), &c->transform());
+    EXPECT_TRUE(b1->activeInHierarchy());
+    trace.clear();
+    root->SetActive(false);
+    EXPECT_EQ(trace, (std::vector<std::string>{"a1.disable", "a.disable", "b1.disable", "b.disable", "c.disable"}));
 }
 
 TEST_F(Lifecycle, StartWaitsUntilEnabledAndAwakeUntilActive) {
