@@ -37,7 +37,23 @@ FramePool::~FramePool() {
         }
 }
 
-std::size_t FrameClass(std::size_t size) { return (size + kFrameStep - 1) / kFrameStep; }
+// Under AddressSanitizer every frame goes to the heap, so a frame used after its
+// routine ended is still caught.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPoolFrames = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kPoolFrames = false;
+#else
+constexpr bool kPoolFrames = true;
+#endif
+#else
+constexpr bool kPoolFrames = true;
+#endif
+
+std::size_t FrameClass(std::size_t size) {
+    return kPoolFrames ? (size + kFrameStep - 1) / kFrameStep : kFrameClasses;
+}
 
 }  // namespace
 
