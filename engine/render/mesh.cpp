@@ -305,14 +305,35 @@ const std::vector<std::string>& Mesh::PrimitiveNames() {
     return names;
 }
 
+Mesh* Mesh::ForScreenRadius(float pixels) {
+    Mesh* m = this;
+    for (auto& l : lods)
+        if (l.mesh && pixels < l.belowPixels) m = l.mesh.get();
+    return m;
+}
+
+namespace {
+
+// The round primitives' stand-ins. A circle of n sides strays r(1 - cos(pi/n)) from the
+// true outline: 12 sides below 28 pixels and 8 below 10 keep that under a pixel.
+constexpr float kMidBelow = 28, kLowBelow = 10;
+
+template <class Make>
+std::shared_ptr<Mesh> WithLods(std::shared_ptr<Mesh> full, Make make) {
+    full->lods = {{make(12), kMidBelow}, {make(8), kLowBelow}};
+    return full;
+}
+
+}  // namespace
+
 std::shared_ptr<Mesh> Mesh::Primitive(const std::string& name) {
     std::string n = name;
     std::transform(n.begin(), n.end(), n.begin(), [](unsigned char c) { return char(std::tolower(c)); });
     if (n == "box" || n == "cube") return Box();
-    if (n == "sphere") return Sphere();
-    if (n == "capsule") return Capsule();
-    if (n == "cylinder") return Cylinder();
-    if (n == "cone") return Cone();
+    if (n == "sphere") return WithLods(Sphere(), [](int s) { return Sphere(0.5f, s, s * 2 / 3); });
+    if (n == "capsule") return WithLods(Capsule(), [](int s) { return Capsule(0.5f, 2, s, s / 3); });
+    if (n == "cylinder") return WithLods(Cylinder(), [](int s) { return Cylinder(0.5f, 2, s); });
+    if (n == "cone") return WithLods(Cone(), [](int s) { return Cone(0.5f, 1, s); });
     if (n == "plane") return Plane();
     if (n == "quad") return Quad();
     return nullptr;

@@ -85,6 +85,17 @@ public:
     static std::shared_ptr<Mesh> Plane(float size = 10, int cells = 10);
     static std::shared_ptr<Mesh> Quad(float size = 1);
 
+    // Coarser stand-ins for small draws: a stand-in is drawn instead of this mesh when
+    // the mesh's bounds cover less than its `belowPixels` of radius on screen. Listed
+    // finest first; the built-in round primitives come with two.
+    struct Lod {
+        std::shared_ptr<Mesh> mesh;
+        float belowPixels = 0;
+    };
+    std::vector<Lod> lods;
+    // This mesh, or the coarsest stand-in that still suits a draw of `pixels` radius.
+    Mesh* ForScreenRadius(float pixels);
+
     // GL-side data, owned by the window backend (opaque here).
     std::shared_ptr<void> gpu;
 

@@ -483,6 +483,10 @@ void Renderer::OnRender() {
     Vec3 eye = cam->transform().position();
     Vec3 fwd = cam->transform().forward();
     Quat camRot = cam->transform().rotation();
+    // Screen pixels per world unit at one unit in front of the eye, for picking the
+    // coarser stand-ins of meshes drawn small.
+    const float pixelsPerUnit =
+        drawableSize().y * 0.5f / std::tan(std::clamp(cam->fieldOfView, 1.0f, 179.0f) * 0.5f * kDeg2Rad);
 
     s.items.clear();
     s.owners.clear();
@@ -509,6 +513,10 @@ void Renderer::OnRender() {
         if (!frustum.Visible(b)) {
             ++st.culled;
             continue;
+        }
+        if (!mesh->lods.empty()) {
+            float ahead = std::max(Dot(b.center - eye, fwd), cam->nearClipPlane);
+            mesh = mesh->ForScreenRadius(b.extents.Magnitude() * pixelsPerUnit / ahead);
         }
         DrawItem it;
         it.mesh = mesh;

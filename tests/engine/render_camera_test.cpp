@@ -142,3 +142,33 @@ TEST_F(CameraMaths, OpaqueDrawFrontToBackThenTransparentBackToFront) {
     EXPECT_EQ(r->drawOrder(), (std::vector<RendererComponent*>{near, mid, far, glassFar, glassMid, glassNear}));
     EXPECT_EQ(r->stats().culled, 1);
 }
+
+// A round primitive drawn small is drawn with a coarser stand-in (its outline strays
+// under a pixel); one drawn large keeps every triangle, and a mesh without stand-ins
+// is drawn as it is at any size.
+TEST_F(CameraMaths, SmallRoundShapesDrawWithFewerTriangles) {
+    Place({0, 0, 0}, {0, 0, 0}, 60);  // 960 pixels high: about 831 pixels per unit at 1
+    auto sphere = Mesh::Primitive("sphere");
+    ASSERT_EQ(sphere->lods.size(), 2u);
+    const int full = sphere->triangleCount(), mid = sphere->lods[0].mesh->triangleCount(),
+              low = sphere->lods[1].mesh->triangleCount();
+    ASSERT_LT(mid, full);
+    ASSERT_LT(low, mid);
+    auto plain = Mesh::Sphere();  // made by hand: no stand-ins
+    Object* o = e.CreateObject("Ball");
+    auto* filter = o->AddComponent<MeshFilter>();
+    o->AddComponent<MeshRenderer>()->SetSharedMaterial(std::make_shared<Material>(ShaderKind::Lit));
+    auto* r = e.GetSystem<Renderer>();
+    struct Case { float distance; float scale; int triangles; };
+    // Bounds radius sqrt(3)/2 x scale, seen at `distance`: pixels = 831 x radius / distance.
+    for (Case c : {Case{2, 1, full}, Case{40, 1, mid}, Case{100, 1, low}, Case{100, 5, full}, Case{40, 0.1f, low}}) {
+        filter->SetMesh(sphere);
+        o->transform().SetPosition({0, 0, c.distance});
+        o->transform().SetLocalScale({c.scale, c.scale, c.scale});
+        e.Step();
+        EXPECT_EQ(r->stats().triangles, c.triangles) << "at " << c.distance << " scale " << c.scale;
+        filter->SetMesh(plain);
+        e.Step();
+        EXPECT_EQ(r->stats().triangles, full) << "no stand-ins, at " << c.distance;
+    }
+}
