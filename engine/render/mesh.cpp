@@ -315,12 +315,11 @@ Mesh* Mesh::ForScreenRadius(float pixels) {
 namespace {
 
 // The round primitives' stand-ins. A circle of n sides strays r(1 - cos(pi/n)) from the
-// true outline: 12 sides below 28 pixels and 8 below 10 keep that under a pixel.
-constexpr float kMidBelow = 28, kLowBelow = 10;
-
+// true outline: 16 sides below 52 pixels of radius, 12 below 28 and 8 below 10 keep
+// that under a pixel.
 template <class Make>
 std::shared_ptr<Mesh> WithLods(std::shared_ptr<Mesh> full, Make make) {
-    full->lods = {{make(12), kMidBelow}, {make(8), kLowBelow}};
+    full->lods = {{make(16), 52}, {make(12), 28}, {make(8), 10}};
     return full;
 }
 

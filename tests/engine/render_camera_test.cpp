@@ -149,10 +149,11 @@ TEST_F(CameraMaths, OpaqueDrawFrontToBackThenTransparentBackToFront) {
 TEST_F(CameraMaths, SmallRoundShapesDrawWithFewerTriangles) {
     Place({0, 0, 0}, {0, 0, 0}, 60);  // 960 pixels high: about 831 pixels per unit at 1
     auto sphere = Mesh::Primitive("sphere");
-    ASSERT_EQ(sphere->lods.size(), 2u);
-    const int full = sphere->triangleCount(), mid = sphere->lods[0].mesh->triangleCount(),
-              low = sphere->lods[1].mesh->triangleCount();
-    ASSERT_LT(mid, full);
+    ASSERT_EQ(sphere->lods.size(), 3u);
+    const int full = sphere->triangleCount(), fine = sphere->lods[0].mesh->triangleCount(), mid = sphere->lods[1].mesh->triangleCount(),
+              low = sphere->lods.back().mesh->triangleCount();
+    ASSERT_LT(fine, full);
+    ASSERT_LT(mid, fine);
     ASSERT_LT(low, mid);
     auto plain = Mesh::Sphere();  // made by hand: no stand-ins
     Object* o = e.CreateObject("Ball");
@@ -161,7 +162,8 @@ TEST_F(CameraMaths, SmallRoundShapesDrawWithFewerTriangles) {
     auto* r = e.GetSystem<Renderer>();
     struct Case { float distance; float scale; int triangles; };
     // Bounds radius sqrt(3)/2 x scale, seen at `distance`: pixels = 831 x radius / distance.
-    for (Case c : {Case{2, 1, full}, Case{40, 1, mid}, Case{100, 1, low}, Case{100, 5, full}, Case{40, 0.1f, low}}) {
+    for (Case c : {Case{2, 1, full}, Case{15, 1, fine}, Case{40, 1, mid}, Case{100, 1, low}, Case{100, 10, full},
+                   Case{40, 0.1f, low}}) {
         filter->SetMesh(sphere);
         o->transform().SetPosition({0, 0, c.distance});
         o->transform().SetLocalScale({c.scale, c.scale, c.scale});
