@@ -8,12 +8,14 @@
 
 #include <time.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "app/options.h"
 #include "app/script_runner.h"
@@ -231,8 +233,7 @@ std::map<int, double> gTeardownMs;
 void BM_Teardown(benchmark::State& state) {
     int components = int(state.range(0));
     EmptySceneAssets files;
-    double secs = 0;
-    int64_t runs = 0;
+    std::vector<double> runs;  // seconds of each teardown
     for (auto _ : state) {
         state.PauseTiming();
         EngineDef d;
@@ -246,15 +247,17 @@ void BM_Teardown(benchmark::State& state) {
         state.ResumeTiming();
         double t0 = ThreadSeconds();
         e->scenes().LoadSceneNow("Empty");
-        secs += ThreadSeconds() - t0;
-        ++runs;
+        runs.push_back(ThreadSeconds() - t0);
         state.PauseTiming();
         if (e->objectCount() != 0 || e->scheduler.routineCount() != 0)
             state.SkipWithError("the scene was not torn down");
         e.reset();
         state.ResumeTiming();
     }
-    gTeardownMs[components] = runs ? secs * 1000 / double(runs) : 0;
+    // The median: a teardown of the small scene lasts a tenth of a millisecond, so one
+    // run caught by an interrupt or a page fault would move a mean by tens of percent.
+    std::sort(runs.begin(), runs.end());
+    gTeardownMs[components] = runs.empty() ? 0 : runs[runs.size() / 2] * 1000;
     state.counters["teardown_ms"] = gTeardownMs[components];
 }
 
