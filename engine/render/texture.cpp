@@ -1,5 +1,6 @@
 #include "engine/render/texture.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/core/engine.h"
@@ -11,6 +12,25 @@
 #include <stb/stb_image.h>
 
 namespace ink {
+
+// The next level of a mip chain: each texel the mean of the 2x2 (or, along an edge of
+// odd length, 2x1 or 1x1) texels it covers, rounded to nearest.
+void Texture::HalveInto(const std::vector<uint8_t>& src, int w, int h, std::vector<uint8_t>& dst) {
+    int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
+    dst.resize(size_t(nw) * size_t(nh) * 4);
+    for (int y = 0; y < nh; ++y) {
+        int y0 = std::min(y * 2, h - 1), y1 = std::min(y * 2 + 1, h - 1);
+        for (int x = 0; x < nw; ++x) {
+            int x0 = std::min(x * 2, w - 1), x1 = std::min(x * 2 + 1, w - 1);
+            const uint8_t* a = &src[(size_t(y0) * size_t(w) + size_t(x0)) * 4];
+            const uint8_t* b = &src[(size_t(y0) * size_t(w) + size_t(x1)) * 4];
+            const uint8_t* c = &src[(size_t(y1) * size_t(w) + size_t(x0)) * 4];
+            const uint8_t* d = &src[(size_t(y1) * size_t(w) + size_t(x1)) * 4];
+            uint8_t* o = &dst[(size_t(y) * size_t(nw) + size_t(x)) * 4];
+            for (int k = 0; k < 4; ++k) o[k] = uint8_t((a[k] + b[k] + c[k] + d[k] + 2) / 4);
+        }
+    }
+}
 
 Texture::~Texture() {
     if (id_ && context_ && context_ == gl::CurrentContextToken()) {
@@ -96,8 +116,21 @@ unsigned Texture::glId() {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  flipped.empty() ? nullptr : flipped.data());
-    bool mips = mipmaps && width > 1 && height > 1;
-    if (mips) glGenerateMipmap(GL_TEXTURE_2D);
+    bool mips = mipmaps && width > 1 && height > 1 && !flipped.empty();
+    if (mips) {
+        // The chain is made here, beside the decode, rather than by glGenerateMipmap: a
+        // software driver compiles a shader for that on first use, a stall of tens of
+        // milliseconds in the first frame that shows a mipmapped image.
+        std::vector<uint8_t> next;
+        int w = width, h = height;
+        for (int level = 1; w > 1 || h > 1; ++level) {
+            HalveInto(flipped, w, h, next);
+            w = std::max(1, w / 2);
+            h = std::max(1, h / 2);
+            glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, next.data());
+            flipped.swap(next);
+        }
+    }
     GLint mag = linearFilter ? GL_LINEAR : GL_NEAREST;
     GLint min = linearFilter ? (mips ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR) : (mips ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);

@@ -51,6 +51,10 @@ public:
     bool decoded() const { return source_.empty(); }
     const std::string& decodeError() const { return decodeError_; }
 
+    // The next, half-size level of a mip chain of RGBA8 pixels (w x h, at least 1x1):
+    // each texel the rounded mean of those it covers. The upload builds the chain with it.
+    static void HalveInto(const std::vector<uint8_t>& src, int w, int h, std::vector<uint8_t>& dst);
+
 private:
     std::string source_;  // file still to decode ("" once pixels are in)
     std::string decodeError_;

@@ -8,6 +8,7 @@
 #include "engine/render/line_renderer.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/texture.h"
 #include "engine/scene/object.h"
 #include "engine/scene/template.h"
 #include "support/test_engine.h"
@@ -305,4 +306,28 @@ TEST(RenderLine, PositionsAndCameraFacingRibbon) {
     line->SetPositionCount(0);
     line->BuildRibbon({0, 10, 0});
     EXPECT_EQ(line->drawMesh()->triangleCount(), 0);
+}
+
+// Each level of a mip chain is the rounded mean of the texels it covers, channel by
+// channel; an odd edge leaves its last row or column out, and a chain ends at 1x1.
+TEST(RenderTexture, MipLevelsAreTheMeanOfTheTexelsTheyCover) {
+    auto grey = [](std::initializer_list<int> v) {
+        std::vector<uint8_t> out;
+        for (int x : v) out.insert(out.end(), {uint8_t(x), uint8_t(x), uint8_t(x), 255});
+        return out;
+    };
+    struct Case { int w, h; std::vector<uint8_t> src, want; };
+    const Case cases[] = {
+        // r 61/4, g 959/4, b 101/4, a 510/4: 15.25, 239.75, 25.25 and 127.5 round to these
+        {2, 2, {0, 255, 10, 255, 10, 245, 20, 255, 20, 235, 30, 0, 31, 224, 41, 0}, {15, 240, 25, 128}},
+        {4, 2, grey({0, 4, 100, 200, 8, 12, 100, 201}), grey({6, 150})},
+        {3, 1, grey({10, 20, 90}), grey({15})},
+        {1, 3, grey({10, 20, 90}), grey({15})},
+        {1, 1, grey({77}), grey({77})},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> out;
+        Texture::HalveInto(c.src, c.w, c.h, out);
+        EXPECT_EQ(out, c.want) << c.w << "x" << c.h;
+    }
 }
