@@ -25,6 +25,9 @@ Audio::Audio(Engine& e, bool headless) : engine_(e), headless_(headless) {
         log.SetEcho(false);
         log.AddSink([&o](LogLevel level, const std::string& line) { o.lines.emplace_back(level, line); });
         o.backend = OpenSdlAudio(log, later);
+        // SDL keeps per-thread storage (its error text) for every thread that calls
+        // it; this one is not SDL's own, so it hands that back itself before it ends.
+        SDL_TLSCleanup();
         return o;
     });
 }

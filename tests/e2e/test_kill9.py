@@ -130,12 +130,16 @@ def kill_at_store_calls(saved):
     with open(path, "w") as f:
         json.dump(script_for(progress(before)[0]), f)
 
+    # A sanitizer build's leak check cannot run under ptrace: it is off in traced runs.
+    traced_env = dict(os.environ)
+    traced_env["ASAN_OPTIONS"] = ":".join(filter(None, [os.environ.get("ASAN_OPTIONS", ""), "detect_leaks=0"]))
+
     def traced(folder, *extra):
         store = os.path.join(folder, "prefs.sqlite3")
         files = [a for f in ("", "-journal", "-wal") for a in ("-P", store + f)]
         return subprocess.run(["strace", "-f", "-qq", *files, *extra, play.BIN, "--headless", "--data-dir", folder,
                                "--script", path], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True,
-                              timeout=120)
+                              timeout=120, env=traced_env)
 
     def fresh():
         folder = tempfile.mkdtemp(prefix="inkway-kill9-at-")

@@ -65,8 +65,12 @@ class Counter : public Component {
     INK_COMPONENT(Counter, Component)
 public:
     int updates = 0;
+    int* sink = nullptr;  // also counted here, when given
     static void Describe(auto&) {}
-    void Update() override { ++updates; }
+    void Update() override {
+        ++updates;
+        if (sink) ++*sink;
+    }
     Routine Forever() {
         for (;;) co_await NextFrame();
     }
@@ -133,13 +137,14 @@ TEST_F(TypeLists, DestroyingWhileIteratingAndInsideTheHookPass) {
     Marker* c = Make("c");
     Marker* d = Make("d");
     auto* bCount = b->object().AddComponent<Counter>();
-    auto* dCount = d->object().AddComponent<Counter>();
+    int dUpdates = 0;  // d's counter is freed with d: it counts into the test's own
+    d->object().AddComponent<Counter>()->sink = &dUpdates;
     killer->later = {&a->object()};
     killer->now = {&d->object()};
     e.Step();
     EXPECT_EQ(killer->seen, (std::vector<Marker*>{a, b, c, d}));
     EXPECT_EQ(killer->after, (std::vector<Marker*>{a, b, c})) << "destroyed now: gone at once; at the frame's end: not yet";
-    EXPECT_EQ(dCount->updates, 0) << "no update after it was destroyed in the same pass";
+    EXPECT_EQ(dUpdates, 0) << "no update after it was destroyed in the same pass";
     EXPECT_EQ(bCount->updates, 1);
     EXPECT_EQ(trace, (Names{"d.disable", "d.destroy", "d.children 0", "a.disable", "a.destroy", "a.children 0"}));
     EXPECT_EQ(Labels(), (Names{"b", "c"}));
