@@ -275,17 +275,20 @@ Settings::Value Settings::Get(std::string_view key) const {
     Value v;
     if (!db_) return v;
     if (auto it = cache_.find(key); it != cache_.end()) return it->second;
-    v = Read(key);
-    cache_.emplace(std::string(key), v);
+    bool sure = false;
+    v = Read(key, sure);
+    if (sure) cache_.emplace(std::string(key), v);  // a failed read is tried again next time
     return v;
 }
 
-Settings::Value Settings::Read(std::string_view key) const {
+Settings::Value Settings::Read(std::string_view key, bool& sure) const {
     Value v;
     sqlite3_stmt* s = db_->get;
     StmtScope scope{s};
     sqlite3_bind_text(s, 1, key.data(), int(key.size()), SQLITE_STATIC);
-    if (sqlite3_step(s) != SQLITE_ROW) return v;
+    int rc = sqlite3_step(s);
+    sure = rc == SQLITE_ROW || rc == SQLITE_DONE;
+    if (rc != SQLITE_ROW) return v;
     switch (sqlite3_column_type(s, 0)) {
         case SQLITE_INTEGER:
             v.kind = Value::Kind::Integer;

@@ -77,7 +77,8 @@ public:
 
 private:
     struct Db;
-    Value Read(std::string_view key) const;
+    // The value in the file; `sure` is false when the read itself failed (busy, I/O).
+    Value Read(std::string_view key, bool& sure) const;
     mutable std::map<std::string, Value, std::less<>> cache_;
     enum class OpenResult { Ok, Damaged, Failed };
     enum class Access { ReadWrite, ReadOnly, Immutable };

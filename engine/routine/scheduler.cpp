@@ -93,6 +93,7 @@ void Scheduler::Clear() {
     spare_.clear();
     for (auto& r : records_) {
         r->dead = true;
+        if (r->running) continue;  // still inside its resume: never handed out again
         r->cond = nullptr;
         r->ownerRef = nullptr;
         r->owner = nullptr;
