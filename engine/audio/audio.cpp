@@ -12,6 +12,11 @@ namespace ink {
 
 Audio::Audio(Engine& e, bool headless) : engine_(e), headless_(headless) {
     if (headless_) return;
+#ifdef __EMSCRIPTEN__
+    // The browser build has no threads (a std::async there would wait for ever) and the
+    // page may not start sound before the first touch: the device opens on first use.
+    return;
+#endif
     // Opening a device takes tens of milliseconds (more with a sound server): do it
     // beside the start-up instead of on the first sound. The engine's log is not
     // for other threads, so the opening writes to its own and we copy it over.
@@ -48,6 +53,9 @@ AudioBackend& Audio::Backend() {
             for (auto& [level, line] : o.lines) engine_.log.Write(level, line);
             backend_ = std::move(o.backend);
         }
+#ifdef __EMSCRIPTEN__
+        if (!backend_ && !headless_) backend_ = OpenSdlAudio(engine_.log, &engine_.log);
+#endif
         if (!backend_) backend_ = std::make_unique<NullAudioBackend>();
     }
     return *backend_;

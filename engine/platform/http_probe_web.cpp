@@ -106,6 +106,10 @@ void HttpProbe::Start(const std::string& url, float timeoutSeconds) {
     easy_ = reinterpret_cast<void*>(intptr_t(inkway_probe_start(url.c_str(), ms)));
 }
 
+// The browser carries a request on by itself: while the game is paused there is
+// nothing to drive, and the answer is read by the first Poll after it comes back.
+void HttpProbe::PollRunning() {}
+
 bool HttpProbe::Poll() {
     if (!easy_) return done_;
     int rc = inkway_probe_poll(IdOf(easy_));
