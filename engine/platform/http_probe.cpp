@@ -3,11 +3,9 @@
 #include <curl/curl.h>
 
 #include <algorithm>
-#include <cctype>
 #include <mutex>
 #include <vector>
 
-#include "engine/core/log.h"
 
 namespace ink {
 
@@ -16,11 +14,6 @@ namespace {
 void GlobalInit() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-std::string Lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return s;
 }
 
 // The probes with a request in flight (main loop only).
@@ -37,11 +30,6 @@ void HttpProbe::PollRunning() {
         if (std::find(Running().begin(), Running().end(), p) != Running().end()) p->Poll();
 }
 
-bool IsHttpUrl(const std::string& url) {
-    std::string head = Lower(url.substr(0, 8));
-    return (head.rfind("http://", 0) == 0 && url.size() > 7) || (head == "https://" && url.size() > 8);
-}
-
 HttpProbe::~HttpProbe() {
     Cancel();
     if (multi_) curl_multi_cleanup(static_cast<CURLM*>(multi_));
@@ -55,26 +43,9 @@ void HttpProbe::Cancel() {
     std::erase(Running(), this);
 }
 
-void HttpProbe::Finish(bool ok, const std::string& error) {
-    done_ = true;
-    ok_ = ok;
-    error_ = error;
-    if (log_ && !ok)
-        log_->Info("probe: " + url_ + " answered no" + (error.empty() ? "" : " (" + error + ")") +
-                   (status_ ? " status " + std::to_string(status_) : ""));
-}
-
 void HttpProbe::Start(const std::string& url, float timeoutSeconds) {
     Cancel();
-    url_ = url;
-    status_ = 0;
-    done_ = ok_ = false;
-    error_.clear();
-    if (!IsHttpUrl(url)) {
-        if (log_) log_->Warn("probe: refused \"" + url + "\": only http and https addresses are probed");
-        Finish(false, "not an http or https address");
-        return;
-    }
+    if (!Begin(url)) return;
     GlobalInit();
     if (!multi_) multi_ = curl_multi_init();
     CURL* e = curl_easy_init();

@@ -45,6 +45,8 @@ public:
     }
 
 private:
+    // Resets the record for `url`; false (done, not ok, logged) when it is refused.
+    bool Begin(const std::string& url);
     void Finish(bool ok, const std::string& error);
 
     Log* log_;

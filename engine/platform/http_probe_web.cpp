@@ -5,10 +5,8 @@
 #include <emscripten.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 
-#include "engine/core/log.h"
 #include "engine/platform/http_probe.h"
 
 namespace {
@@ -68,12 +66,6 @@ int IdOf(void* p) { return int(reinterpret_cast<intptr_t>(p)); }
 
 namespace ink {
 
-bool IsHttpUrl(const std::string& url) {
-    std::string head = url.substr(0, 8);
-    std::transform(head.begin(), head.end(), head.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return (head.rfind("http://", 0) == 0 && url.size() > 7) || (head == "https://" && url.size() > 8);
-}
-
 HttpProbe::~HttpProbe() { Cancel(); }
 
 void HttpProbe::Cancel() {
@@ -82,26 +74,9 @@ void HttpProbe::Cancel() {
     easy_ = nullptr;
 }
 
-void HttpProbe::Finish(bool ok, const std::string& error) {
-    done_ = true;
-    ok_ = ok;
-    error_ = error;
-    if (log_ && !ok)
-        log_->Info("probe: " + url_ + " answered no" + (error.empty() ? "" : " (" + error + ")") +
-                   (status_ ? " status " + std::to_string(status_) : ""));
-}
-
 void HttpProbe::Start(const std::string& url, float timeoutSeconds) {
     Cancel();
-    url_ = url;
-    status_ = 0;
-    done_ = ok_ = false;
-    error_.clear();
-    if (!IsHttpUrl(url)) {
-        if (log_) log_->Warn("probe: refused \"" + url + "\": only http and https addresses are probed");
-        Finish(false, "not an http or https address");
-        return;
-    }
+    if (!Begin(url)) return;
     int ms = std::max(1, int(timeoutSeconds * 1000.0f));
     easy_ = reinterpret_cast<void*>(intptr_t(inkway_probe_start(url.c_str(), ms)));
 }
