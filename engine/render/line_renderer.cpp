@@ -74,11 +74,7 @@ void LineRenderer::BuildRibbon(Vec3 eye) {
         if (pts.empty() || (w - pts.back()).SqrMagnitude() > 1e-10f) pts.push_back(w);
     }
     if (loop && pts.size() > 2) pts.push_back(pts[0]);
-    v_.clear();
-    n_.clear();
-    uv_.clear();
-    col_.clear();
-    tri_.clear();
+    arrays_.Clear();
     if (pts.size() >= 2) {
         float total = 0;
         along_.assign(pts.size(), 0);
@@ -100,26 +96,21 @@ void LineRenderer::BuildRibbon(Vec3 eye) {
                 w /= c;
             }
             Color c = Lerp(startColor, endColor, t);
-            v_.push_back(pts[i] + side * w);
-            v_.push_back(pts[i] - side * w);
-            n_.push_back(toEye);
-            n_.push_back(toEye);
-            uv_.push_back({t, 1});
-            uv_.push_back({t, 0});
-            col_.push_back(c);
-            col_.push_back(c);
+            arrays_.vertices.push_back(pts[i] + side * w);
+            arrays_.vertices.push_back(pts[i] - side * w);
+            arrays_.normals.push_back(toEye);
+            arrays_.normals.push_back(toEye);
+            arrays_.uv.push_back({t, 1});
+            arrays_.uv.push_back({t, 0});
+            arrays_.colors.push_back(c);
+            arrays_.colors.push_back(c);
         }
         for (int i = 0; i + 1 < int(pts.size()); ++i) {
             int a = i * 2, b = a + 1, c = a + 2, d = a + 3;
-            tri_.insert(tri_.end(), {a, c, b, b, c, d});
+            arrays_.triangles.insert(arrays_.triangles.end(), {a, c, b, b, c, d});
         }
     }
-    ribbon_->Clear();
-    ribbon_->AssignVertices(v_);
-    ribbon_->AssignNormals(n_);
-    ribbon_->AssignUVs(uv_);
-    ribbon_->AssignColors(col_);
-    ribbon_->AssignTriangles(tri_);
+    ribbon_->Assign(arrays_);
 }
 
 }  // namespace ink

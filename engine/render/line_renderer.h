@@ -60,11 +60,9 @@ private:
     std::shared_ptr<Mesh> ribbon_;
     Built built_;
     // Scratch arrays kept between builds: a line redrawn every frame allocates nothing.
-    std::vector<Vec3> pts_, v_, n_;
+    std::vector<Vec3> pts_;
     std::vector<float> along_;
-    std::vector<Vec2> uv_;
-    std::vector<Color> col_;
-    std::vector<int> tri_;
+    MeshArrays arrays_;
 };
 
 }  // namespace ink

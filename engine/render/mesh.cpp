@@ -35,6 +35,31 @@ void Mesh::VerticesChanged() {
     ++version_;
 }
 
+void MeshArrays::Clear() {
+    vertices.clear();
+    normals.clear();
+    uv.clear();
+    colors.clear();
+    triangles.clear();
+}
+
+void MeshArrays::Reserve(size_t vertexCount, size_t indexCount) {
+    vertices.reserve(vertexCount);
+    normals.reserve(vertexCount);
+    uv.reserve(vertexCount);
+    colors.reserve(vertexCount);
+    triangles.reserve(indexCount);
+}
+
+bool Mesh::Assign(const MeshArrays& a) {
+    Clear();
+    AssignVertices(a.vertices);
+    AssignNormals(a.normals);
+    AssignUVs(a.uv);
+    AssignColors(a.colors);
+    return AssignTriangles(a.triangles);
+}
+
 void Mesh::Reserve(size_t vertices, size_t indices) {
     vertices_.reserve(vertices);
     normals_.reserve(vertices);

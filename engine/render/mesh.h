@@ -16,6 +16,18 @@ namespace ink {
 
 class Engine;
 
+// The arrays a mesh is built from, kept by whoever rebuilds it (a line, particles,
+// merged batches, shadows): once they have grown to the largest size seen, clearing
+// and refilling them allocates nothing, nor does handing them to the mesh.
+struct MeshArrays {
+    std::vector<Vec3> vertices, normals;
+    std::vector<Vec2> uv;
+    std::vector<Color> colors;
+    std::vector<int> triangles;
+    void Clear();  // empties them, keeping their room
+    void Reserve(size_t vertexCount, size_t indexCount);
+};
+
 class Mesh {
 public:
     std::string name;
@@ -49,6 +61,9 @@ public:
     // Room for this many vertices (every per-vertex array) and triangle indices, so the
     // Assign calls up to those sizes allocate nothing.
     void Reserve(size_t vertices, size_t indices);
+    // Replaces every array with a copy of `a`'s, into the existing storage; false (the
+    // triangles left empty) as AssignTriangles.
+    bool Assign(const MeshArrays& a);
     // Smooth normals from the triangles (area weighted), into the normals' storage.
     void RecalculateNormals();
     void RecalculateBounds();

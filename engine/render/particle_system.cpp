@@ -72,11 +72,7 @@ void ParticleSystem::ReserveForPeak() {
     auto n = size_t(std::clamp(peak, 0.0, double(std::max(0, maxParticles))));
     if (particles_.capacity() >= n) return;
     particles_.reserve(n);
-    qv_.reserve(n * 4);
-    qn_.reserve(n * 4);
-    quv_.reserve(n * 4);
-    qcol_.reserve(n * 4);
-    qtri_.reserve(n * 6);
+    quadArrays_.Reserve(n * 4, n * 6);
     if (!quads_) {
         quads_ = std::make_shared<Mesh>();
         quads_->name = "Particles";
@@ -216,11 +212,11 @@ void ParticleSystem::BuildQuads(Vec3 right, Vec3 up) {
     }
     size_t n = particles_.size();
     // The arrays are kept between frames: a burst allocates only while it grows.
-    auto& v = qv_;
-    auto& nn = qn_;
-    auto& uv = quv_;
-    auto& col = qcol_;
-    auto& tri = qtri_;
+    auto& v = quadArrays_.vertices;
+    auto& nn = quadArrays_.normals;
+    auto& uv = quadArrays_.uv;
+    auto& col = quadArrays_.colors;
+    auto& tri = quadArrays_.triangles;
     v.resize(n * 4);
     nn.resize(n * 4);
     uv.resize(n * 4);
@@ -256,12 +252,7 @@ void ParticleSystem::BuildQuads(Vec3 right, Vec3 up) {
         tri[ti] = b; tri[ti + 1] = b + 3; tri[ti + 2] = b + 2;
         tri[ti + 3] = b; tri[ti + 4] = b + 2; tri[ti + 5] = b + 1;
     }
-    quads_->Clear();
-    quads_->AssignVertices(v);
-    quads_->AssignNormals(nn);
-    quads_->AssignUVs(uv);
-    quads_->AssignColors(col);
-    quads_->AssignTriangles(tri);
+    quads_->Assign(quadArrays_);
 }
 
 }  // namespace ink

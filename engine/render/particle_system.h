@@ -142,10 +142,7 @@ private:
 
     std::vector<Particle> particles_;
     std::shared_ptr<Mesh> quads_;
-    std::vector<Vec3> qv_, qn_;
-    std::vector<Vec2> quv_;
-    std::vector<Color> qcol_;
-    std::vector<int> qtri_;
+    MeshArrays quadArrays_;
     float time_ = 0;
     float rateCarry_ = 0;
     int cycle_ = 0;

@@ -80,15 +80,7 @@ struct Renderer::Impl {
     std::vector<Batch> batches;  // the first batchCount are in use
     size_t batchCount = 0;
     std::vector<const Track*> itemTracks;  // beside items
-    std::vector<Vec3> mergeV, mergeN;
-    std::vector<Vec2> mergeUV;
-    std::vector<Color> mergeCol;
-    std::vector<int> mergeTri;
-
-    std::vector<Vec3> blobV, blobN;
-    std::vector<Vec2> blobUV;
-    std::vector<Color> blobCol;
-    std::vector<int> blobTri;
+    MeshArrays merge, blob;
 };
 
 namespace {
@@ -181,11 +173,7 @@ void UpdateBatches(Renderer::Impl& s, int64_t frame) {
             bt.material = c[i].material;
             bt.cull = c[i].cull;
             bt.members = int(j - i);
-            s.mergeV.clear();
-            s.mergeN.clear();
-            s.mergeUV.clear();
-            s.mergeCol.clear();
-            s.mergeTri.clear();
+            s.merge.Clear();
             for (size_t k = i; k < j; ++k) {
                 const Mesh& m = *c[k].mesh;
                 const Mat4& model = c[k].model;
@@ -197,23 +185,18 @@ void UpdateBatches(Renderer::Impl& s, int64_t frame) {
                                 inv.at(0, 2) * n.x + inv.at(1, 2) * n.y + inv.at(2, 2) * n.z};
                 };
                 size_t n = m.vertices().size();
-                int base = int(s.mergeV.size());
+                int base = int(s.merge.vertices.size());
                 bool hasN = m.normals().size() == n, hasUV = m.uv().size() == n, hasC = m.colors().size() == n;
                 for (size_t v = 0; v < n; ++v) {
-                    s.mergeV.push_back(model.MultiplyPoint3x4(m.vertices()[v]));
-                    s.mergeN.push_back(normal(hasN ? m.normals()[v] : Vec3::Up()));
-                    s.mergeUV.push_back(hasUV ? m.uv()[v] : Vec2{});
-                    s.mergeCol.push_back(hasC ? m.colors()[v] : Color::White());
+                    s.merge.vertices.push_back(model.MultiplyPoint3x4(m.vertices()[v]));
+                    s.merge.normals.push_back(normal(hasN ? m.normals()[v] : Vec3::Up()));
+                    s.merge.uv.push_back(hasUV ? m.uv()[v] : Vec2{});
+                    s.merge.colors.push_back(hasC ? m.colors()[v] : Color::White());
                 }
-                for (int t : m.triangles()) s.mergeTri.push_back(base + t);
+                for (int t : m.triangles()) s.merge.triangles.push_back(base + t);
                 s.tracks[c[k].owner].batched = true;
             }
-            bt.mesh->Clear();
-            bt.mesh->AssignVertices(s.mergeV);
-            bt.mesh->AssignNormals(s.mergeN);
-            bt.mesh->AssignUVs(s.mergeUV);
-            bt.mesh->AssignColors(s.mergeCol);
-            bt.mesh->AssignTriangles(s.mergeTri);
+            bt.mesh->Assign(s.merge);
         }
         i = j;
     }
@@ -692,11 +675,7 @@ bool Renderer::BuildBlobShadows() {
     for (size_t i = 0; i < boxes.size(); ++i)
         if (!isWide(boxes[i])) forCells(boxes[i], [&](int c) { s.cellItems[size_t(s.cellFill[size_t(c)]++)] = int(i); });
 
-    s.blobV.clear();
-    s.blobN.clear();
-    s.blobUV.clear();
-    s.blobCol.clear();
-    s.blobTri.clear();
+    s.blob.Clear();
     for (size_t ci = 0; ci < boxes.size(); ++ci) {
         const Impl::Box& cb = boxes[ci];
         if (!cb.caster) continue;
@@ -718,29 +697,24 @@ bool Renderer::BuildBlobShadows() {
         if (strength <= 0.01f) continue;
         float rx = (cb.hi.x - cb.lo.x) * 0.5f * 1.35f + 0.08f, rz = (cb.hi.z - cb.lo.z) * 0.5f * 1.35f + 0.08f;
         float y = best + 0.012f;
-        int base = int(s.blobV.size());
-        s.blobV.push_back({centre.x - rx, y, centre.z - rz});
-        s.blobV.push_back({centre.x - rx, y, centre.z + rz});
-        s.blobV.push_back({centre.x + rx, y, centre.z + rz});
-        s.blobV.push_back({centre.x + rx, y, centre.z - rz});
-        s.blobUV.insert(s.blobUV.end(), {{0, 0}, {0, 1}, {1, 1}, {1, 0}});
+        int base = int(s.blob.vertices.size());
+        s.blob.vertices.push_back({centre.x - rx, y, centre.z - rz});
+        s.blob.vertices.push_back({centre.x - rx, y, centre.z + rz});
+        s.blob.vertices.push_back({centre.x + rx, y, centre.z + rz});
+        s.blob.vertices.push_back({centre.x + rx, y, centre.z - rz});
+        s.blob.uv.insert(s.blob.uv.end(), {{0, 0}, {0, 1}, {1, 1}, {1, 0}});
         for (int q = 0; q < 4; ++q) {
-            s.blobN.push_back(Vec3::Up());
-            s.blobCol.push_back({1, 1, 1, strength});
+            s.blob.normals.push_back(Vec3::Up());
+            s.blob.colors.push_back({1, 1, 1, strength});
         }
-        s.blobTri.insert(s.blobTri.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+        s.blob.triangles.insert(s.blob.triangles.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
     }
-    if (s.blobV.empty()) return false;
+    if (s.blob.vertices.empty()) return false;
     if (!s.blobs) {
         s.blobs = std::make_shared<Mesh>();
         s.blobs->name = "Blob shadows";
     }
-    s.blobs->Clear();
-    s.blobs->AssignVertices(s.blobV);
-    s.blobs->AssignNormals(s.blobN);
-    s.blobs->AssignUVs(s.blobUV);
-    s.blobs->AssignColors(s.blobCol);
-    s.blobs->AssignTriangles(s.blobTri);
+    s.blobs->Assign(s.blob);
     if (s.gl && !s.blobMaterial->mainTexture()) s.blobMaterial->SetTexture("_BaseMap", s.gl->softDotTexture);
     s.builtAny = true;
     return true;
