@@ -533,10 +533,7 @@ void Engine::Pause() {
     pauseStartedWall_ = WallSeconds();
     input.Cancel();
     for (auto* s : ordered_) s->OnPause();
-    ++hookDepth_;
-    for (size_t i = 0; i < components_.size(); ++i)
-        if (Component* c = components_[i]; c && c->live_) c->OnApplicationPause(true);
-    --hookDepth_;
+    TellApplicationPause(true);
     for (auto& f : onBackground) f();
 }
 
@@ -545,11 +542,15 @@ void Engine::Resume() {
     // Whatever the pointer did while we were away is not part of the game.
     input.Cancel();
     for (auto* s : ordered_) s->OnResume();
+    TellApplicationPause(false);
+    for (auto& f : onForeground) f();
+}
+
+void Engine::TellApplicationPause(bool paused) {
     ++hookDepth_;
     for (size_t i = 0; i < components_.size(); ++i)
-        if (Component* c = components_[i]; c && c->live_) c->OnApplicationPause(false);
+        if (Component* c = components_[i]; c && c->live_) c->OnApplicationPause(paused);
     --hookDepth_;
-    for (auto& f : onForeground) f();
 }
 
 void Engine::PausedStep() {

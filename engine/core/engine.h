@@ -253,6 +253,7 @@ private:
     double fixedAccumulator_ = 0;
     void Pause();
     void Resume();
+    void TellApplicationPause(bool paused);  // each live component's OnApplicationPause
     void PausedStep();
     unsigned pauseReasons_ = 0;
     int pauseCount_ = 0;
