@@ -44,6 +44,7 @@ int RunScript(const Options& o) {
         SetUpEngine(e, run);
         Renderer* renderer = nullptr;
         if (window) {
+            // Opened beside the load, taken over before the first frame.
             RendererDef rd;
             rd.window = true;
             rd.width = run.width;
@@ -51,11 +52,14 @@ int RunScript(const Options& o) {
             rd.vsync = false;
             rd.orientations = kOrientations;
             renderer = e.AddSystem(std::make_unique<Renderer>(e, rd));
-            std::string err;
-            if (!renderer->Open(&err)) throw std::runtime_error("no window for screenshots: " + err);
+            renderer->BeginOpen();
         }
         Preload(e, script);
         e.scenes().LoadSceneNow(script.loading ? inkway::kLoadingScene : inkway::kLevelScene);
+        if (renderer) {
+            std::string err;
+            if (!renderer->Open(&err)) throw std::runtime_error("no window for screenshots: " + err);
+        }
         e.Step();  // the steps begin after the scene's first frame
         ScriptRunner runner(e, script);
         if (renderer) {

@@ -68,8 +68,16 @@ int RunGame(const Options& o) {
     if (!o.headless && o.screenshot.empty()) return RunBrowserGame(o);
 #endif
     Engine e(MakeEngineDef(o));
+    WindowLoopOptions w;
+    w.width = o.width;
+    w.height = o.height;
+    w.frames = o.frames;
+    w.screenshotPath = o.screenshot;
+    if (!o.screenshot.empty() && w.frames <= 0) w.frames = 30;
     try {
         SetUpEngine(e, o);
+        // The window opens beside the first scene's load.
+        if (!o.headless) AddWindowRenderer(e, w);
         e.scenes().LoadSceneNow(o.scene.empty() ? inkway::kLoadingScene : o.scene);
     } catch (const std::exception& ex) {
         std::fprintf(stderr, "inkway: %s\n", ex.what());
@@ -82,12 +90,6 @@ int RunGame(const Options& o) {
             for (int i = 0; i < frames && !e.quitRequested; ++i) e.Step();
             std::printf("ran %d frames of \"%s\"\n", frames, e.scenes().activeSceneName().c_str());
         } else {
-            WindowLoopOptions w;
-            w.width = o.width;
-            w.height = o.height;
-            w.frames = o.frames;
-            w.screenshotPath = o.screenshot;
-            if (!o.screenshot.empty() && w.frames <= 0) w.frames = 30;
             rc = RunWindowLoop(e, w);
         }
     } catch (const std::exception& ex) {

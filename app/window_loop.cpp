@@ -20,18 +20,22 @@ void EnableHeadlessRendering(Engine& engine, int width, int height) {
     engine.AddSystem(std::make_unique<Renderer>(engine, def));
 }
 
+Renderer* AddWindowRenderer(Engine& engine, const WindowLoopOptions& o) {
+    RendererDef def;
+    def.window = true;
+    def.width = o.width;
+    def.height = o.height;
+    // Screenshots are taken as fast as the machine draws.
+    def.vsync = o.vsync && o.screenshotPath.empty();
+    def.orientations = kOrientations;
+    Renderer* r = engine.AddSystem(std::make_unique<Renderer>(engine, def));
+    r->BeginOpen();
+    return r;
+}
+
 int RunWindowLoop(Engine& engine, const WindowLoopOptions& o) {
     Renderer* r = engine.GetSystem<Renderer>();
-    if (!r) {
-        RendererDef def;
-        def.window = true;
-        def.width = o.width;
-        def.height = o.height;
-        // Screenshots are taken as fast as the machine draws.
-        def.vsync = o.vsync && o.screenshotPath.empty();
-        def.orientations = kOrientations;
-        r = engine.AddSystem(std::make_unique<Renderer>(engine, def));
-    }
+    if (!r) r = AddWindowRenderer(engine, o);
     std::string error;
     if (!r->Open(&error)) {
         std::fprintf(stderr, "inkway: %s\n", error.c_str());

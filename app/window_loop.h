@@ -5,6 +5,7 @@
 namespace ink {
 
 class Engine;
+class Renderer;
 
 // The game is played upright: a phone does not turn its window.
 inline constexpr char kOrientations[] = "Portrait";
@@ -16,6 +17,11 @@ struct WindowLoopOptions {
     int frames = 0;              // 0 = until quit
     bool vsync = true;
 };
+
+// Adds the window renderer and starts opening its window on a thread of its own, so the
+// engine's set-up and first scene load beside it; RunWindowLoop (or Renderer::Open)
+// waits for it.
+Renderer* AddWindowRenderer(Engine& engine, const WindowLoopOptions& options);
 
 // Opens the window and the renderer, then steps the engine with the real frame time
 // (clamped) until quit, or for `frames` frames. Returns the process exit code

@@ -24,6 +24,7 @@ struct Level {
     ink::Renderer* renderer = nullptr;
     std::string dataDir;
     std::string error;
+    bool window_ = false;
 
     ~Level() {
         if (engine) engine->NotifyQuit();
@@ -31,8 +32,11 @@ struct Level {
         if (!dataDir.empty()) std::filesystem::remove_all(dataDir);
     }
 
-    // Builds the engine; with `window` a hidden 540x960 window in the window backend.
-    bool Open(bool window, int width = 540, int height = 960) {
+    // Builds the engine; with `window` a hidden 540x960 window in the window backend,
+    // opened beside what follows, as the game opens it beside its first scene's load. `wait`: the window is
+    // taken over before returning; otherwise Ready() does it (before the first frame).
+    bool Open(bool window, int width = 540, int height = 960, bool wait = true) {
+        window_ = window;
         options.headless = !window;
         options.network = "reachable";
         options.width = width;
@@ -54,18 +58,21 @@ struct Level {
             rd.vsync = false;
             rd.hidden = true;
             renderer = engine->AddSystem(std::make_unique<ink::Renderer>(*engine, rd));
-            if (!renderer->Open(&error)) return false;
-        } else {
-            renderer = engine->GetSystem<ink::Renderer>();
+            renderer->BeginOpen();
         }
-        return true;
+        if (!window) renderer = engine->GetSystem<ink::Renderer>();
+        return !wait || Ready();
     }
+
+    // Takes the window over (window backend); false, with `error`, when it did not open.
+    bool Ready() { return !window_ || renderer->Open(&error); }
 
     // Loads map `index` (0-based, play order) as the level scene and runs its first frame.
     void Load(int index) {
         script.record = {{"CurrentLevel", index}, {"UnlockedSkinIds", {0}}, {"isPlaying", true}};
         ink::app::Preload(*engine, script);
         engine->scenes().LoadSceneNow(inkway::kLevelScene);
+        Ready();
         engine->Step();
     }
 

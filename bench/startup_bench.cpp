@@ -1,6 +1,6 @@
 // Start-up to the first drawn frame of the level scene, in a fresh process each time:
-// the engine and every service set up, the window opened (window backend), the level
-// loaded and its first frame drawn and finished. The time runs from the moment the
+// the engine and every service set up, the level loaded while the window opens beside
+// them (window backend, as the game does), and the level's first frame drawn and finished. The time runs from the moment the
 // process is started; the median of several starts is printed for each backend. The
 // window backend needs a display (xvfb-run -a build/bench/startup_bench).
 #include <spawn.h>
@@ -30,26 +30,28 @@ int Child(bool window) {
     auto t0 = Clock::now();
     auto ms = [&] { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); };
     bench::Level l;
-    if (!l.Open(window)) {
-        std::printf("skip %s\n", l.error.c_str());
-        return 0;
-    }
-    double opened = ms();
+    l.Open(window, 540, 960, false);  // the window opens beside the set-up and the load
+    double setUp = ms();
     l.script.record = {{"CurrentLevel", 0}, {"UnlockedSkinIds", {0}}, {"isPlaying", true}};
     ink::app::Preload(*l.engine, l.script);
     l.engine->scenes().LoadSceneNow(inkway::kLevelScene);
     double loaded = ms();
+    if (!l.Ready()) {
+        std::printf("skip %s\n", l.error.c_str());
+        return 0;
+    }
+    double opened = ms();
     l.engine->Step();
     if (window) glFinish();
     double drawn = ms();
-    std::printf("phases %.1f %.1f %.1f\n", opened, loaded, drawn);
+    std::printf("phases %.1f %.1f %.1f %.1f\n", setUp, loaded, opened, drawn);
     std::fflush(stdout);
     std::_Exit(0);  // the start is what is timed, not the teardown
 }
 
 struct Start {
     bool ok = false, skipped = false;
-    double total = 0, opened = 0, loaded = 0, drawn = 0;
+    double total = 0, setUp = 0, loaded = 0, opened = 0, drawn = 0;
     std::string why;
 };
 
@@ -87,7 +89,7 @@ Start Spawn(const char* self, bool window) {
         s.why = out;
         return s;
     }
-    if (std::sscanf(out.c_str(), "phases %lf %lf %lf", &s.opened, &s.loaded, &s.drawn) == 3) {
+    if (std::sscanf(out.c_str(), "phases %lf %lf %lf %lf", &s.setUp, &s.loaded, &s.opened, &s.drawn) == 4) {
         s.ok = true;
         s.total = total;
     }
@@ -101,7 +103,7 @@ double Median(std::vector<double> v) {
 
 bool Report(const char* self, bool window) {
     const char* label = window ? "window" : "headless";
-    std::vector<double> total, opened, loaded, drawn;
+    std::vector<double> total, setUp, loaded, opened, drawn;
     for (int i = 0; i < kStarts; ++i) {
         Start s = Spawn(self, window);
         if (s.skipped) {
@@ -113,12 +115,13 @@ bool Report(const char* self, bool window) {
             return false;
         }
         total.push_back(s.total);
-        opened.push_back(s.opened);
+        setUp.push_back(s.setUp);
         loaded.push_back(s.loaded);
+        opened.push_back(s.opened);
         drawn.push_back(s.drawn);
     }
-    std::printf("%s: set up and opened %.1f ms, level loaded %.1f ms, first frame drawn %.1f ms (since main)\n", label,
-                Median(opened), Median(loaded), Median(drawn));
+    std::printf("%s: set up %.1f ms, level loaded %.1f ms, window ready %.1f ms, first frame drawn %.1f ms (since main)\n",
+                label, Median(setUp), Median(loaded), Median(opened), Median(drawn));
     std::printf("startup_to_first_level_frame_ms (%s): %.1f\n", label, Median(total));
     return true;
 }

@@ -3,10 +3,12 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <future>
 
 #include "engine/audio/audio_clip.h"
 #include "engine/core/engine.h"
+#include "engine/platform/sdl_subsystems.h"
 
 namespace ink {
 
@@ -22,9 +24,9 @@ Audio::Audio(Engine& e, bool headless) : engine_(e), headless_(headless) {
     // for other threads, so the opening writes to its own and we copy it over.
     // SDL's own start-up (thread-local storage, timers) happens here first, so the two
     // threads never race through it.
-    SDL_InitSubSystem(0);
+    StartSdl();
     Log* later = &engine_.log;
-    opening_ = std::async(std::launch::async, [later] {
+    OpenDevice(std::async(std::launch::async, [later] {
         Opened o;
         Log log;
         log.SetEcho(false);
@@ -34,7 +36,12 @@ Audio::Audio(Engine& e, bool headless) : engine_(e), headless_(headless) {
         // it; this one is not SDL's own, so it hands that back itself before it ends.
         SDL_TLSCleanup();
         return o;
-    });
+    }));
+}
+
+void Audio::OpenDevice(std::future<Opened> opening) {
+    if (backend_ || opening_.valid()) return;
+    opening_ = std::move(opening);
 }
 
 Audio::~Audio() {
@@ -42,8 +49,14 @@ Audio::~Audio() {
     backend_.reset();
     if (haptic_) {
         SDL_HapticClose(static_cast<SDL_Haptic*>(haptic_));
-        SDL_QuitSubSystem(SDL_INIT_HAPTIC);
+        StopSdlSubsystems(SDL_INIT_HAPTIC);
     }
+}
+
+AudioBackend* Audio::OpenBackend() {
+    if (!backend_ && opening_.valid() && opening_.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        return nullptr;
+    return &Backend();
 }
 
 AudioBackend& Audio::Backend() {
@@ -61,6 +74,29 @@ AudioBackend& Audio::Backend() {
     return *backend_;
 }
 
+void Audio::OnFrameBegin() {
+    if (!waiting_.empty() && OpenBackend()) StartWaiting();
+}
+
+void Audio::StartWaiting() {
+    AudioBackend& b = *backend_;
+    double now = engine_.time.realtimeSinceStartup;
+    for (const Waiting& w : waiting_) {
+        // A one-shot that would have ended by now is not started late.
+        if (!w.loop && w.asked + w.clip->length < now) continue;
+        if (int voice = b.Play(*w.clip, w.volume, w.loop, now)) startedLate_.emplace_back(w.id, voice);
+    }
+    waiting_.clear();
+    if (paused_) b.PauseAll();
+}
+
+int Audio::Voice(int id) const {
+    if (id >= 0) return id;
+    for (auto& [waitingId, voice] : startedLate_)
+        if (waitingId == id) return voice;
+    return 0;
+}
+
 const char* Audio::backendName() { return Backend().name(); }
 
 void Audio::OnPause() {
@@ -76,33 +112,51 @@ void Audio::OnResume() {
 int Audio::Play(AudioClip& clip, float volume, bool loop, bool oneShot) {
     double now = engine_.time.realtimeSinceStartup;
     played_.push_back({Name(clip.path), volume, loop, oneShot, now});
-    return Backend().Play(clip, volume, loop, now);
+    AudioBackend* b = OpenBackend();
+    if (!b) {
+        int id = nextWaitingId_--;
+        waiting_.push_back({id, &clip, volume, loop, now});
+        return id;
+    }
+    if (!waiting_.empty()) StartWaiting();  // in the order they were asked for
+    return b->Play(clip, volume, loop, now);
 }
 
 void Audio::Stop(int voice) {
+    if (voice < 0) {
+        std::erase_if(waiting_, [voice](const Waiting& w) { return w.id == voice; });
+        int v = Voice(voice);
+        std::erase_if(startedLate_, [voice](const std::pair<int, int>& p) { return p.first == voice; });
+        voice = v;
+    }
     if (voice && backend_) backend_->Stop(voice);
 }
 
 void Audio::SetVolume(int voice, float volume) {
+    for (Waiting& w : waiting_)
+        if (w.id == voice) w.volume = volume;
+    voice = Voice(voice);
     if (voice && backend_) backend_->SetVolume(voice, volume);
 }
 
 bool Audio::Playing(int voice) const {
+    if (voice < 0 && std::any_of(waiting_.begin(), waiting_.end(), [voice](const Waiting& w) { return w.id == voice; }))
+        return true;
+    voice = Voice(voice);
     return voice && backend_ && backend_->Playing(voice, engine_.time.realtimeSinceStartup);
 }
 
 void* Audio::Haptic() {
     if (hapticTried_ || headless_) return haptic_;
     hapticTried_ = true;
-    Backend();  // SDL sub-systems start one at a time
-    if (SDL_InitSubSystem(SDL_INIT_HAPTIC) != 0) return nullptr;
+    if (StartSdlSubsystems(SDL_INIT_HAPTIC) != 0) return nullptr;
     for (int i = 0; i < SDL_NumHaptics() && !haptic_; ++i) {
         SDL_Haptic* h = SDL_HapticOpen(i);
         if (!h) continue;
         if (SDL_HapticRumbleSupported(h) == SDL_TRUE && SDL_HapticRumbleInit(h) == 0) haptic_ = h;
         else SDL_HapticClose(h);
     }
-    if (!haptic_) SDL_QuitSubSystem(SDL_INIT_HAPTIC);
+    if (!haptic_) StopSdlSubsystems(SDL_INIT_HAPTIC);
     else engine_.log.Info(std::string("audio: vibration through ") + SDL_HapticName(0));
     return haptic_;
 }

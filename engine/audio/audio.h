@@ -1,7 +1,9 @@
 // The sound system: plays clips for AudioSource components on SDL_mixer, or on a null
 // backend (headless, or when no device opens) that records what would have played.
 // The device opens on a thread of its own from start-up, so the first frames do not
-// wait for it; the first sound waits only if it is still opening. Also vibration.
+// wait for it: a sound asked for while it is still opening waits in a list and starts
+// as soon as the device is open (a one-shot only if it would still be sounding by
+// then). Also vibration.
 #pragma once
 #include <future>
 #include <memory>
@@ -31,7 +33,19 @@ public:
     Audio(Engine& e, bool headless);
     ~Audio() override;
 
-    // Voice ids are 0 when nothing started (no clip, or no free channel).
+    // A device being opened and what its opening said (logged once it is taken over).
+    struct Opened {
+        std::unique_ptr<AudioBackend> backend;  // null: no device, sounds are only recorded
+        std::vector<std::pair<LogLevel, std::string>> lines;
+    };
+    // Plays on the device `opening` gives once it is ready, sounds asked for until then
+    // waiting for it. The start-up opens the sound card this way; when nothing is open
+    // yet, another device (a test's) may be handed over the same way.
+    void OpenDevice(std::future<Opened> opening);
+
+    // Voice ids are 0 when nothing started (no clip, or no free channel); a sound
+    // waiting for the device has a negative id, good for its whole life. The clip must
+    // outlive the sound (assets do).
     int Play(AudioClip& clip, float volume, bool loop, bool oneShot);
     void Stop(int voice);
     void SetVolume(int voice, float volume);
@@ -52,20 +66,31 @@ public:
     bool paused() const { return paused_; }
     void OnPause() override;
     void OnResume() override;
+    void OnFrameBegin() override;  // starts the waiting sounds once the device is open
 
 private:
+    // The device, waiting for its opening to end.
     AudioBackend& Backend();
+    // The device if it is open (taking the opening over once it has ended), else null.
+    AudioBackend* OpenBackend();
+    void StartWaiting();
     void* Haptic();
 
     Engine& engine_;
     bool headless_;
     std::unique_ptr<AudioBackend> backend_;
-    // The device being opened, and what the opening said (logged once it is taken).
-    struct Opened {
-        std::unique_ptr<AudioBackend> backend;
-        std::vector<std::pair<LogLevel, std::string>> lines;
-    };
     std::future<Opened> opening_;
+    struct Waiting {
+        int id;
+        AudioClip* clip;
+        float volume;
+        bool loop;
+        double asked;
+    };
+    std::vector<Waiting> waiting_;
+    std::vector<std::pair<int, int>> startedLate_;  // a waiting id and the voice it became
+    int nextWaitingId_ = -1;
+    int Voice(int id) const;  // the backend's voice for an id (0 while waiting or unknown)
     std::vector<PlayRecord> played_;
     // Every clip path and vibration pattern named in a record, kept once, so recording
     // a sound copies no text.

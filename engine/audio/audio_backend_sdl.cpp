@@ -11,6 +11,7 @@
 #include "engine/audio/audio_backend.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/core/log.h"
+#include "engine/platform/sdl_subsystems.h"
 
 namespace ink {
 
@@ -27,7 +28,7 @@ public:
         Mix_HaltChannel(-1);
         Mix_CloseAudio();
         Mix_Quit();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        StopSdlSubsystems(SDL_INIT_AUDIO);
     }
     const char* name() const override { return "sdl"; }
 
@@ -85,7 +86,7 @@ private:
 }  // namespace
 
 std::unique_ptr<AudioBackend> OpenSdlAudio(Log& log, Log* playLog) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    if (StartSdlSubsystems(SDL_INIT_AUDIO) != 0) {
         log.Warn(std::string("audio: no sound device (") + SDL_GetError() + "); sounds are only recorded");
         return nullptr;
     }
@@ -93,7 +94,7 @@ std::unique_ptr<AudioBackend> OpenSdlAudio(Log& log, Log* playLog) {
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         log.Warn(std::string("audio: could not open the sound device (") + Mix_GetError() + "); sounds are only recorded");
         Mix_Quit();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        StopSdlSubsystems(SDL_INIT_AUDIO);
         return nullptr;
     }
     Mix_AllocateChannels(kChannels);

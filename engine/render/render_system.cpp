@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <future>
 #include <unordered_map>
 
 #include "engine/core/engine.h"
+#include "engine/platform/sdl_subsystems.h"
 #include "engine/render/camera.h"
 #include "engine/render/gl.h"
 #include "engine/render/gl_backend.h"
@@ -20,11 +22,31 @@
 
 namespace ink {
 
+namespace {
+struct OpenedWindow {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    std::unique_ptr<GlBackend> gl;
+    std::string error;   // empty when opened
+};
+
+// Closes what an opening made, on whichever thread asks.
+void Discard(OpenedWindow& o) {
+    if (o.context) SDL_GL_MakeCurrent(o.window, o.context);  // the backend frees its programs in it
+    o.gl.reset();
+    if (o.context) SDL_GL_DeleteContext(o.context);
+    if (o.window) SDL_DestroyWindow(o.window);
+    o.context = nullptr;
+    o.window = nullptr;
+}
+}  // namespace
+
 struct Renderer::Impl {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     bool sdlVideo = false;
     std::unique_ptr<GlBackend> gl;
+    std::future<OpenedWindow> opening;  // BeginOpen's, until Open takes it over
 
     bool inBackground = false;  // between the phone's background and foreground events
 
@@ -218,6 +240,10 @@ Renderer::Renderer(Engine& e, const RendererDef& def) : engine_(e), def_(def), i
 }
 
 Renderer::~Renderer() {
+    if (impl_->opening.valid()) {
+        OpenedWindow o = impl_->opening.get();
+        Discard(o);
+    }
     // The engine's std::functions must not outlive us.
     engine_.screenToRay = nullptr;
     engine_.worldToViewport = nullptr;
@@ -225,7 +251,7 @@ Renderer::~Renderer() {
     impl_->blobs.reset();
     if (impl_->context) SDL_GL_DeleteContext(impl_->context);
     if (impl_->window) SDL_DestroyWindow(impl_->window);
-    if (impl_->sdlVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (impl_->sdlVideo) StopSdlSubsystems(SDL_INIT_VIDEO);
 }
 
 void Renderer::InstallScreenMaths() {
@@ -244,52 +270,121 @@ void Renderer::InstallScreenMaths() {
     };
 }
 
+namespace {
+
+// Touch must not arrive twice: we read fingers ourselves and skip SDL's copies. Set on
+// the thread that starts the opening, before the opening's thread reads them.
+void SetWindowHints(const RendererDef& def) {
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    // Read when the window is created: a phone locks the turn to these.
+    if (!def.orientations.empty()) SDL_SetHint(SDL_HINT_ORIENTATIONS, def.orientations.c_str());
+}
+
+// SDL's video, on the thread that starts the opening: on X11 its start-up switches the
+// process's locale for a moment (to read the keyboard's compose table), which must not
+// happen while another thread of ours reads or writes numbers. False, with the reason.
+bool StartVideo(bool& started, std::string& error) {
+    if (started) return true;
+    if (StartSdlSubsystems(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = std::string("no video: ") + SDL_GetError();
+        return false;
+    }
+    started = true;
+    return true;
+}
+
+// What opening needs neither the engine nor the calling thread for: the window, the GL
+// context and the scene shaders. `handOver`: running on a thread of its own, the opening
+// also warms the shaders' pipeline states and then lets the context go for the thread
+// that will draw.
+OpenedWindow OpenWindow(const RendererDef& def, bool handOver) {
+    OpenedWindow o;
+    auto open = [&]() -> std::string {
+#ifdef __EMSCRIPTEN__
+        // The browser: WebGL 2, asked for as OpenGL ES 3.0.
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+        if (def.resizable) flags |= SDL_WINDOW_RESIZABLE;
+        if (def.hidden) flags |= SDL_WINDOW_HIDDEN;
+        o.window = SDL_CreateWindow(def.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, def.width,
+                                    def.height, flags);
+        if (!o.window) return std::string("cannot open a window: ") + SDL_GetError();
+        o.context = SDL_GL_CreateContext(o.window);
+        if (!o.context) return std::string(kNoContext) + SDL_GetError();
+        SDL_GL_MakeCurrent(o.window, o.context);
+        o.gl = std::make_unique<GlBackend>();
+        std::string why;
+        if (!o.gl->Init(&why)) return why;
+        if (handOver) {
+            int w = 0, h = 0;
+            SDL_GL_GetDrawableSize(o.window, &w, &h);
+            o.gl->WarmUp(w, h);
+        }
+        return {};
+    };
+    o.error = open();
+    if (!o.error.empty()) Discard(o);
+    if (handOver) {
+        if (o.context) SDL_GL_MakeCurrent(o.window, nullptr);
+        // SDL keeps per-thread storage (the current context, its error text) for every
+        // thread that calls it; this one is not SDL's own, so it hands that back itself.
+        SDL_TLSCleanup();
+    }
+    return o;
+}
+
+}  // namespace
+
+void Renderer::BeginOpen() {
+#ifndef __EMSCRIPTEN__
+    if (hasContext() || impl_->opening.valid()) return;
+    SetWindowHints(def_);
+    StartSdl();
+    std::string error;
+    if (!StartVideo(impl_->sdlVideo, error)) {
+        // Open reports it.
+        impl_->opening = std::async(std::launch::deferred, [error] {
+            OpenedWindow o;
+            o.error = error;
+            return o;
+        });
+        return;
+    }
+    RendererDef def = def_;
+    impl_->opening = std::async(std::launch::async, [def] { return OpenWindow(def, true); });
+#endif
+}
+
 bool Renderer::Open(std::string* error) {
-    auto fail = [&](const std::string& why) {
-        if (error) *error = why;
-        impl_->gl.reset();
-        if (impl_->context) SDL_GL_DeleteContext(impl_->context);
-        if (impl_->window) SDL_DestroyWindow(impl_->window);
-        impl_->context = nullptr;
-        impl_->window = nullptr;
+    if (hasContext()) return true;
+    bool handedOver = impl_->opening.valid();
+    OpenedWindow o;
+    if (handedOver) {
+        o = impl_->opening.get();
+    } else {
+        SetWindowHints(def_);
+        if (StartVideo(impl_->sdlVideo, o.error)) o = OpenWindow(def_, false);
+    }
+    if (!o.error.empty()) {
+        if (error) *error = o.error;
         engine_.screenSize = {float(def_.width), float(def_.height)};
         return false;
-    };
-    if (hasContext()) return true;
-    if (!impl_->sdlVideo) {
-        // Touch must not arrive twice: we read fingers ourselves and skip SDL's copies.
-        SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-        SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail(std::string("no video: ") + SDL_GetError());
-        impl_->sdlVideo = true;
     }
-#ifdef __EMSCRIPTEN__
-    // The browser: WebGL 2, asked for as OpenGL ES 3.0.
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-#else
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-#endif
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    // Read when the window is created: a phone locks the turn to these.
-    if (!def_.orientations.empty()) SDL_SetHint(SDL_HINT_ORIENTATIONS, def_.orientations.c_str());
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (def_.resizable) flags |= SDL_WINDOW_RESIZABLE;
-    if (def_.hidden) flags |= SDL_WINDOW_HIDDEN;
-    impl_->window = SDL_CreateWindow(def_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, def_.width,
-                                     def_.height, flags);
-    if (!impl_->window) return fail(std::string("cannot open a window: ") + SDL_GetError());
-    impl_->context = SDL_GL_CreateContext(impl_->window);
-    if (!impl_->context) return fail(std::string(kNoContext) + SDL_GetError());
-    SDL_GL_MakeCurrent(impl_->window, impl_->context);
+    impl_->window = o.window;
+    impl_->context = o.context;
+    impl_->gl = std::move(o.gl);
+    if (handedOver) SDL_GL_MakeCurrent(impl_->window, impl_->context);
     SDL_GL_SetSwapInterval(def_.vsync ? 1 : 0);
-    impl_->gl = std::make_unique<GlBackend>();
-    std::string why;
-    if (!impl_->gl->Init(&why)) return fail(why);
     engine_.screenSize = drawableSize();
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));

@@ -61,6 +61,12 @@ public:
     // in `error`, when no display or no GL is available; the renderer then stays a null
     // backend so the engine still runs.
     bool Open(std::string* error = nullptr);
+    // Starts opening the window on a thread of its own (the display connection, the GL
+    // driver and the scene shaders take about a tenth of a second here) so the engine
+    // can set up and load meanwhile; Open then waits for it and takes the context over
+    // to the calling thread. Call from the thread that will draw, before Open. Without
+    // threads (the browser) it does nothing and Open does all the work.
+    void BeginOpen();
 
     bool hasContext() const;
     // False while the phone has the app in the background: nothing is drawn then.

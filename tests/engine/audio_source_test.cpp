@@ -2,6 +2,7 @@
 #include <stdlib.h>
 
 #include <cstring>
+#include <future>
 
 #include "engine/audio/audio.h"
 #include "engine/audio/audio_clip.h"
@@ -188,6 +189,55 @@ TEST_F(AudioTest, VibrationIsRecordedWithoutADevice) {
     EXPECT_EQ(audio->vibrations()[0].ms, 250);
     EXPECT_FALSE(audio->vibrations()[0].onDevice);
     EXPECT_DOUBLE_EQ(audio->vibrations()[1].time, engine->time.realtimeSinceStartup);
+}
+
+namespace {
+// A device that says what it was asked to start.
+class ListeningDevice : public ink::NullAudioBackend {
+public:
+    explicit ListeningDevice(std::vector<std::pair<std::string, float>>& started) : started_(started) {}
+    int Play(ink::AudioClip& clip, float volume, bool loop, double now) override {
+        started_.emplace_back(clip.path, volume);
+        return NullAudioBackend::Play(clip, volume, loop, now);
+    }
+
+private:
+    std::vector<std::pair<std::string, float>>& started_;
+};
+}  // namespace
+
+// Sounds asked for while the device is still opening do not hold the frame: they wait
+// and start, in order, once it is open; a waiting sound can be stopped or turned down,
+// and a one-shot that would have ended meanwhile is not started late.
+TEST_F(AudioTest, SoundsWaitForTheDeviceWithoutHoldingTheFrame) {
+    Make(true);
+    std::promise<ink::Audio::Opened> device;
+    audio->OpenDevice(device.get_future());
+    ink::AudioSource* music = Spawn("templates/speaker.json");  // the loop, on enabling
+    ink::AudioSource* other = Spawn("templates/speaker.json");
+    auto hit = engine->assets.Load<ink::AudioClip>("sounds/hit.wav");  // 0.5 s
+    music->PlayOneShot(hit.get());  // would have ended before the device opens
+    engine->RunSeconds(0.6f);
+    music->PlayOneShot(hit.get());  // still sounding when it opens
+    other->Stop();                  // never starts
+    music->volume = 0.3f;
+    engine->Step();
+    EXPECT_TRUE(music->isPlaying());
+    EXPECT_FALSE(other->isPlaying());
+    EXPECT_EQ(audio->played().size(), 4u);  // the record keeps when each was asked for
+
+    std::vector<std::pair<std::string, float>> started;
+    ink::Audio::Opened o;
+    o.backend = std::make_unique<ListeningDevice>(started);
+    device.set_value(std::move(o));
+    engine->RunSeconds(0.2f);
+    ASSERT_EQ(started.size(), 2u);
+    EXPECT_EQ(started[0], std::make_pair(std::string("sounds/loop.wav"), 0.3f));
+    EXPECT_EQ(started[1], std::make_pair(std::string("sounds/hit.wav"), 0.3f));
+    EXPECT_TRUE(music->isPlaying());
+    music->Stop();  // by the id it was given while waiting
+    EXPECT_FALSE(music->isPlaying());
+    EXPECT_STREQ(audio->backendName(), "null");
 }
 
 // The SDL_mixer backend, on SDL's dummy driver (no sound card needed), and its
