@@ -1,6 +1,8 @@
 // A frame of the heaviest shipped map in a 540x960 window, the character walking its
 // reference stroke past the guards, against the 60 Hz budget. Meant for software GL
 // (llvmpipe): xvfb-run -a build/bench/window_frame_bench. Skips without a display.
+// llvmpipe shades pixels on one thread per core: LP_NUM_THREADS=2 shows a two-core phone's
+// share of pixel work, where the fragment shader weighs far more than on a big machine.
 // INKWAY_BENCH_SHOTS=DIR also writes the first timed frame with static batching off
 // and on (batch_off.png, batch_on.png) to compare by eye.
 #include <chrono>

@@ -45,6 +45,9 @@ in vec4 vColor;
 in vec3 vWorld;
 uniform vec4 uBaseColor;
 uniform sampler2D uBaseMap;
+#ifndef TEXTURED
+#define TEXTURED 1
+#endif
 #ifndef MODE
 uniform int uMode;          // 0 lit, 1 unlit, 2 dissolve (lit)
 #define MODE uMode
@@ -72,20 +75,29 @@ float vnoise(vec2 p) {
 }
 
 void main() {
-    vec4 base = uBaseColor * vColor * texture(uBaseMap, vUV);
+    vec4 base = uBaseColor * vColor;
+#if TEXTURED
+    // Untextured materials are drawn by a program without the lookup: a software
+    // rasteriser spends much of a plain pixel's time sampling a white texel.
+    base *= texture(uBaseMap, vUV);
+#endif
     vec3 rgb = base.rgb;
     if (MODE != 1) {
         vec3 n = normalize(vNormal);
         if (!gl_FrontFacing) n = -n;
-        vec3 l = -normalize(uLightDir);
+        vec3 l = -uLightDir;  // a unit vector, from the CPU
         float ndl = dot(n, l);
         // Wrapped diffuse keeps the shadow side soft and colourful.
         float diffuse = clamp(ndl * 0.6 + 0.4, 0.0, 1.0);
         vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
         vec3 v = normalize(uEye - vWorld);
         vec3 h = normalize(l + v);
-        float specular = pow(max(dot(n, h), 0.0), 40.0) * 0.12 * step(0.0, ndl);
-        float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.10;
+        // Powers by products: a software rasteriser pays for pow() in every pixel.
+        float s = max(dot(n, h), 0.0);
+        float s2 = s * s, s4 = s2 * s2, s8 = s4 * s4, s32 = s8 * s8 * s8 * s8;
+        float specular = s32 * s8 * 0.12 * step(0.0, ndl);  // s^40
+        float r = 1.0 - max(dot(n, v), 0.0);
+        float rim = r * r * r * 0.10;
         rgb = rgb * (ambient + uLightColor * diffuse * 0.62) + vec3(specular + rim);
     }
     if (MODE == 2) {
@@ -154,8 +166,6 @@ std::shared_ptr<Texture> MakeSoftDot() {
 }  // namespace
 
 GlBackend::GlBackend() {
-    whiteTexture = Texture::Solid();
-    whiteTexture->path = "(white)";
     softDotTexture = MakeSoftDot();
 }
 
@@ -165,10 +175,17 @@ GlBackend::~GlBackend() {
         if (p.id) glDeleteProgram(p.id);
 }
 
+namespace {
+// The fragment source of one program: its kind and whether it samples the base map.
+std::string FragmentSource(int mode, bool textured) {
+    return "#define MODE " + std::to_string(mode) + "\n#define TEXTURED " + (textured ? "1" : "0") + "\n" + kFragment;
+}
+}  // namespace
+
 bool GlBackend::Init(std::string* error) {
-    for (int mode = 0; mode < kModes; ++mode) {
-        Program& p = programs_[mode];
-        std::string source = "#define MODE " + std::to_string(mode) + "\n" + kFragment;
+    for (int program = 0; program < kPrograms; ++program) {
+        Program& p = programs_[program];
+        std::string source = FragmentSource(program % kModes, program >= kModes);
         p.id = gl::BuildProgram(kVertex, source, error, "scene shader");
         if (!p.id) return false;
         auto L = [&](const char* n) { return glGetUniformLocation(p.id, n); };
@@ -194,11 +211,11 @@ bool GlBackend::Init(std::string* error) {
     return true;
 }
 
-void GlBackend::Use(int mode) {
-    Program& p = programs_[mode];
-    if (current_ != mode) {
+void GlBackend::Use(int program) {
+    Program& p = programs_[program];
+    if (current_ != program) {
         glUseProgram(p.id);
-        current_ = mode;
+        current_ = program;
     }
     if (p.frame == frameNumber_) return;
     // The frame's values, once per program and frame.
@@ -216,8 +233,8 @@ void GlBackend::Use(int mode) {
 }
 
 bool GlBackend::CheckEsShaders(std::string* error) {
-    for (int mode = -1; mode < kModes; ++mode) {
-        std::string source = (mode < 0 ? "" : "#define MODE " + std::to_string(mode) + "\n") + kFragment;
+    for (int program = -1; program < kPrograms; ++program) {
+        std::string source = program < 0 ? kFragment : FragmentSource(program % kModes, program >= kModes);
         GLuint p = gl::BuildProgram(kVertex, source, error, "scene shader (GLSL ES 3.00)", gl::Dialect::Es300);
         if (!p) return false;
         glDeleteProgram(p);
@@ -347,8 +364,11 @@ void GlBackend::Draw(const DrawItem& it, RenderStats& stats) {
                 break;
         }
     }
-    Use(mode);
-    const Locations& loc = programs_[mode].loc;
+    std::shared_ptr<Texture> tex = m ? m->mainTexture() : nullptr;
+    Texture* t = tex ? tex.get() : it.softSprite ? softDotTexture.get() : nullptr;
+    int program = mode + (t ? kModes : 0);
+    Use(program);
+    const Locations& loc = programs_[program].loc;
     glUniformMatrix4fv(loc.model, 1, GL_FALSE, it.model.m);
     // Normals: inverse transpose of the upper 3x3.
     Mat4 inv = it.model.Inverse();
@@ -367,9 +387,7 @@ void GlBackend::Draw(const DrawItem& it, RenderStats& stats) {
     glUniform4f(loc.rimColor, rimColor.r, rimColor.g, rimColor.b, rimColor.a);
     Color hatchColor = m && m->HasProperty("_HatchColor") ? m->GetColor("_HatchColor") : Color{0, 0, 0, 0};
     glUniform4f(loc.hatchColor, hatchColor.r, hatchColor.g, hatchColor.b, hatchColor.a);
-    std::shared_ptr<Texture> tex = m ? m->mainTexture() : nullptr;
-    Texture* t = tex ? tex.get() : it.softSprite ? softDotTexture.get() : whiteTexture.get();
-    glBindTexture(GL_TEXTURE_2D, t->glId());
+    if (t) glBindTexture(GL_TEXTURE_2D, t->glId());
     glBindVertexArray(g->vao);
     glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
 }

@@ -56,7 +56,7 @@ public:
     // Compiles every shader in the phone dialect too (a check for tests).
     bool CheckEsShaders(std::string* error);
 
-    std::shared_ptr<Texture> whiteTexture, softDotTexture;
+    std::shared_ptr<Texture> softDotTexture;
 
 private:
     void Upload(Mesh& m, RenderStats& stats);
@@ -65,17 +65,19 @@ private:
               lightDir = -1, lightColor = -1, ambientSky = -1, ambientGround = -1, eye = -1, edgeColor = -1,
               hatch = -1, rim = -1, rimColor = -1, hatchColor = -1;
     };
-    // One program per shader kind: lit, unlit, dissolve.
+    // One program per shader kind (lit, unlit, dissolve), without and then with the
+    // base map's lookup.
     static constexpr int kModes = 3;
+    static constexpr int kPrograms = 2 * kModes;
     struct Program {
         GLuint id = 0;
         Locations loc;
         uint64_t frame = 0;  // the frame whose values it holds
     };
-    void Use(int mode);
+    void Use(int program);
     std::shared_ptr<Mesh> warmMesh_;
     std::vector<std::shared_ptr<Material>> warmMaterials_;
-    Program programs_[kModes];
+    Program programs_[kPrograms];
     int current_ = -1;
     uint64_t frameNumber_ = 0;
     FrameParams frame_;

@@ -57,7 +57,11 @@ std::shared_ptr<Texture> Texture::FromPixels(int width, int height, std::vector<
 std::shared_ptr<Texture> Texture::Solid(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
     uint8_t px[4] = {r, g, b, a};
     auto t = FromPixels(1, 1, px);
+    // One texel reads the same however it is filtered, and a software rasteriser
+    // samples a nearest, clamped texture several times faster than a filtered one.
     t->mipmaps = false;
+    t->linearFilter = false;
+    t->repeat = false;
     return t;
 }
 

@@ -9,8 +9,10 @@
 
 #include "engine/render/camera.h"
 #include "engine/render/fan_mesh.h"
+#include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_system.h"
+#include "engine/render/texture.h"
 #include "engine/scene/object.h"
 #include "engine/scene/scene_manager.h"
 #include "support/test_engine.h"
@@ -130,6 +132,46 @@ TEST_F(Window, StillWallsDrawInOneBatchAndLookTheSame) {
     EXPECT_EQ(r->stats().batched, 6);
     e.RunFrames(40);
     EXPECT_EQ(r->stats().batched, 7) << "back in once it stands still again";
+}
+
+// Materials with an image and without one are drawn by different programs: each shows
+// its own colours, the image tinted by the base colour, the plain one its base colour.
+TEST_F(Window, ImagedAndPlainMaterialsEachShowTheirColours) {
+    Object* cam = e.CreateObject("cam");
+    cam->tag = "MainCamera";
+    cam->transform().SetPosition({0, 10, 0});
+    cam->transform().SetEulerAngles({90, 0, 0});
+    cam->AddComponent<Camera>();
+    auto quad = [&](float x, Color base, std::shared_ptr<Texture> image) {
+        auto m = std::make_shared<Material>(ShaderKind::Unlit, base);
+        if (image) m->SetTexture("_BaseMap", image);
+        Object* o = e.CreateObject("q");
+        o->transform().SetPosition({x, 0, 0});
+        o->transform().SetLocalScale({0.25f, 1, 0.5f});
+        o->AddComponent<MeshFilter>()->SetMesh(e.assets.Load<Mesh>("plane"));
+        o->AddComponent<MeshRenderer>()->SetSharedMaterial(m);
+    };
+    const uint8_t green[4 * 4] = {0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255};
+    quad(-1.6f, Color::White(), Texture::FromPixels(2, 2, green));        // green
+    quad(1.6f, Color{0, 0, 1, 1}, nullptr);                                // blue
+    quad(0, Color{1, 0, 0, 1}, Texture::FromPixels(2, 2, green));          // green x red: black
+    e.RunFrames(2);
+    r->RequestScreenshot();
+    e.Step();
+    std::vector<uint8_t> px;
+    int w = 0, h = 0;
+    ASSERT_TRUE(r->TakeScreenshot(px, w, h));
+    int greens = 0, blues = 0, blacks = 0;
+    for (size_t i = 0; i + 3 < px.size(); i += 4) {
+        int R = px[i], G = px[i + 1], B = px[i + 2];
+        greens += R < 20 && G > 235 && B < 20;
+        blues += R < 20 && G < 20 && B > 235;
+        blacks += R < 20 && G < 20 && B < 20;
+    }
+    int quadPixels = w * h / 40;  // each quad covers several times this
+    EXPECT_GT(greens, quadPixels);
+    EXPECT_GT(blues, quadPixels);
+    EXPECT_GT(blacks, quadPixels);
 }
 
 TEST_F(Window, OnePointerFromMouseOrFirstFingerWithTheOriginBottomLeft) {
