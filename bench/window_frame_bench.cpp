@@ -5,9 +5,11 @@
 // share of pixel work, where the fragment shader weighs far more than on a big machine.
 // INKWAY_BENCH_SHOTS=DIR also writes the first timed frame with static batching off
 // and on (batch_off.png, batch_on.png) to compare by eye.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "bench/level_play.h"
 #include "engine/render/gl.h"
@@ -26,6 +28,7 @@ int main() {
     int map = bench::HeaviestMap(&name, &objects);
     std::printf("heaviest map: %s (%zu objects)\n", name.c_str(), objects);
     double total = 0, draws = 0, triangles = 0;
+    std::vector<double> times;
     int frames = 0, walks = 0;
     // The walk may end before enough frames are timed: walk it again from the start.
     while (frames < kFrames && walks < 20) {
@@ -59,7 +62,8 @@ int main() {
             auto t0 = std::chrono::steady_clock::now();
             l.engine->Step();
             glFinish();
-            total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+            times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+            total += times.back();
             draws += l.renderer->stats().drawCalls;
             triangles += l.renderer->stats().triangles;
             ++frames;
@@ -69,9 +73,12 @@ int main() {
         std::printf("no frames timed: the walk ends during the warm-up\n");
         return 1;
     }
-    double ms = total / frames;
-    std::printf("window frame: %.3f ms over %d frames (%d walks), %.1f draw calls, %.0f triangles per frame\n", ms,
-                frames, walks, draws / frames, triangles / frames);
+    // The median frame: a frame the shared machine interrupted moves the mean by far more
+    // than the drawing it measures.
+    std::sort(times.begin(), times.end());
+    double ms = times[times.size() / 2];
+    std::printf("window frame: %.3f ms (median; mean %.3f) over %d frames (%d walks), %.1f draw calls, %.0f triangles per frame\n",
+                ms, total / frames, frames, walks, draws / frames, triangles / frames);
     std::printf("ratio window_frame_ms_over_budget: %.3f\n", ms / kBudgetMs);
     return 0;
 }
