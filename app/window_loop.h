@@ -19,8 +19,7 @@ struct WindowLoopOptions {
 };
 
 // Adds the window renderer and starts opening its window on a thread of its own, so the
-// engine's set-up and first scene load beside it; RunWindowLoop (or Renderer::Open)
-// waits for it.
+// first scene loads beside it; RunWindowLoop (or Renderer::Open) waits for it.
 Renderer* AddWindowRenderer(Engine& engine, const WindowLoopOptions& options);
 
 // Opens the window and the renderer, then steps the engine with the real frame time

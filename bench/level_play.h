@@ -33,8 +33,9 @@ struct Level {
     }
 
     // Builds the engine; with `window` a hidden 540x960 window in the window backend,
-    // opened beside what follows, as the game opens it beside its first scene's load. `wait`: the window is
-    // taken over before returning; otherwise Ready() does it (before the first frame).
+    // opened beside what follows, as the game opens it beside its first scene's load.
+    // `wait`: the window is taken over before returning; otherwise Ready() does it
+    // (before the first frame).
     bool Open(bool window, int width = 540, int height = 960, bool wait = true) {
         window_ = window;
         options.headless = !window;

@@ -23,8 +23,8 @@ constexpr int kChannels = 32;
 
 // SDL_mixer's calls, through a table. SDL_mixer and the sixty-odd libraries it brings
 // (decoders, a synthesizer, sound servers' clients) load when the device opens, on the
-// thread that opens it, instead of with the program: they made every start about ten
-// milliseconds longer. The browser build links its own copy in.
+// thread that opens it, instead of with the program: they made every start some
+// eighteen milliseconds longer. The browser build links its own copy in.
 #define INK_MIXER_CALLS(X) \
     X(Init) X(OpenAudio) X(AllocateChannels) X(LoadWAV_RW) X(FreeChunk) X(PlayChannelTimed) X(HaltChannel) \
     X(Volume) X(Playing) X(GetChunk) X(Pause) X(Resume) X(CloseAudio) X(Quit)
