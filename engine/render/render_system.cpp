@@ -351,15 +351,7 @@ void Renderer::BeginOpen() {
     SetWindowHints(def_);
     StartSdl();
     std::string error;
-    if (!StartVideo(impl_->sdlVideo, error)) {
-        // Open reports it.
-        impl_->opening = std::async(std::launch::deferred, [error] {
-            OpenedWindow o;
-            o.error = error;
-            return o;
-        });
-        return;
-    }
+    if (!StartVideo(impl_->sdlVideo, error)) return;  // Open tries again and says why
     RendererDef def = def_;
     impl_->opening = std::async(std::launch::async, [def] { return OpenWindow(def, true); });
 #endif
