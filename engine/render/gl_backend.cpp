@@ -393,15 +393,18 @@ void GlBackend::Draw(const DrawItem& it, RenderStats& stats) {
 }
 
 void GlBackend::WarmUp(int width, int height) {
-    if (!warmMesh_) {
-        warmMesh_ = std::make_shared<Mesh>();
-        warmMesh_->name = "(warm-up)";
-        warmMesh_->SetVertices({{-1, -1, 0.5f}, {-1, 1, 0.5f}, {1, -1, 0.5f}});
-        warmMesh_->SetTriangles({0, 1, 2});
-        for (ShaderKind k : {ShaderKind::Lit, ShaderKind::Unlit, ShaderKind::Dissolve}) {
-            warmMaterials_.push_back(std::make_shared<Material>(k, Color::White()));
-            warmMaterials_.back()->name = "(warm-up)";
-        }
+    // The states stay built for the context's life: a window opened on its own thread
+    // has warmed them before the loading screen asks again.
+    if (warmed_) return;
+    warmed_ = true;
+    Mesh mesh;
+    mesh.name = "(warm-up)";
+    mesh.SetVertices({{-1, -1, 0.5f}, {-1, 1, 0.5f}, {1, -1, 0.5f}});
+    mesh.SetTriangles({0, 1, 2});
+    std::vector<Material> materials;
+    for (ShaderKind k : {ShaderKind::Lit, ShaderKind::Unlit, ShaderKind::Dissolve}) {
+        materials.emplace_back(k, Color::White());
+        materials.back().name = "(warm-up)";
     }
     FrameParams f;
     f.width = width;
@@ -411,12 +414,12 @@ void GlBackend::WarmUp(int width, int height) {
     glScissor(0, 0, 1, 1);
     RenderStats ignored;
     DrawItem it;
-    it.mesh = warmMesh_.get();
-    for (auto& m : warmMaterials_)
+    it.mesh = &mesh;
+    for (auto& m : materials)
         for (bool transparent : {false, true})
             for (bool cull : {true, false})
                 for (bool dot : {false, true}) {
-                    it.material = m.get();
+                    it.material = &m;
                     it.transparent = transparent;
                     it.cull = cull;
                     it.softSprite = dot;

@@ -75,8 +75,7 @@ private:
         uint64_t frame = 0;  // the frame whose values it holds
     };
     void Use(int program);
-    std::shared_ptr<Mesh> warmMesh_;
-    std::vector<std::shared_ptr<Material>> warmMaterials_;
+    bool warmed_ = false;  // the pipeline states are built (they last with the context)
     Program programs_[kPrograms];
     int current_ = -1;
     uint64_t frameNumber_ = 0;
