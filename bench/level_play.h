@@ -2,9 +2,11 @@
 // or headless), a shipped map loaded as the level scene, and its reference stroke
 // drawn so that the character is walking past the guards when the figures are taken.
 #pragma once
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "app/options.h"
@@ -94,6 +96,13 @@ struct Level {
 
     bool over() { return inkway::Condition(*engine, "over").value_or(false); }
 };
+
+// The middle one of a set of timings (0 for none): on a shared machine one interrupted
+// run moves a mean by far more than the work it measures.
+inline double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
 
 // The shipped map with the most objects once loaded (guards, cones, elements).
 inline int HeaviestMap(std::string* name = nullptr, size_t* objects = nullptr) {

@@ -20,6 +20,7 @@
 #include "app/options.h"
 #include "app/script_runner.h"
 #include "app/startup.h"
+#include "bench/level_play.h"
 #include "engine/core/engine.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
@@ -256,8 +257,7 @@ void BM_Teardown(benchmark::State& state) {
     }
     // The median: a teardown of the small scene lasts a tenth of a millisecond, so one
     // run caught by an interrupt or a page fault would move a mean by tens of percent.
-    std::sort(runs.begin(), runs.end());
-    gTeardownMs[components] = runs.empty() ? 0 : runs[runs.size() / 2] * 1000;
+    gTeardownMs[components] = bench::Median(runs) * 1000;
     state.counters["teardown_ms"] = gTeardownMs[components];
 }
 

@@ -7,7 +7,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -96,11 +95,6 @@ Start Spawn(const char* self, bool window) {
     return s;
 }
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
 bool Report(const char* self, bool window) {
     const char* label = window ? "window" : "headless";
     std::vector<double> total, setUp, loaded, opened, drawn;
@@ -121,8 +115,8 @@ bool Report(const char* self, bool window) {
         drawn.push_back(s.drawn);
     }
     std::printf("%s: set up %.1f ms, level loaded %.1f ms, window ready %.1f ms, first frame drawn %.1f ms (since main)\n",
-                label, Median(setUp), Median(loaded), Median(opened), Median(drawn));
-    std::printf("startup_to_first_level_frame_ms (%s): %.1f\n", label, Median(total));
+                label, bench::Median(setUp), bench::Median(loaded), bench::Median(opened), bench::Median(drawn));
+    std::printf("startup_to_first_level_frame_ms (%s): %.1f\n", label, bench::Median(total));
     return true;
 }
 

@@ -5,7 +5,6 @@
 // share of pixel work, where the fragment shader weighs far more than on a big machine.
 // INKWAY_BENCH_SHOTS=DIR also writes the first timed frame with static batching off
 // and on (batch_off.png, batch_on.png) to compare by eye.
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -73,10 +72,7 @@ int main() {
         std::printf("no frames timed: the walk ends during the warm-up\n");
         return 1;
     }
-    // The median frame: a frame the shared machine interrupted moves the mean by far more
-    // than the drawing it measures.
-    std::sort(times.begin(), times.end());
-    double ms = times[times.size() / 2];
+    double ms = bench::Median(times);  // and the mean beside it
     std::printf("window frame: %.3f ms (median; mean %.3f) over %d frames (%d walks), %.1f draw calls, %.0f triangles per frame\n",
                 ms, total / frames, frames, walks, draws / frames, triangles / frames);
     std::printf("ratio window_frame_ms_over_budget: %.3f\n", ms / kBudgetMs);
