@@ -245,7 +245,7 @@ std::vector<std::string> ShippedLevels(const Options& base) {
     return out;
 }
 
-LevelCheck CheckLevel(const Options& base, const std::string& map) {
+LevelCheck CheckLevel(const Options& base, const std::string& map, const StrokeTiming& timing) {
     LevelCheck result;
     result.map = map;
     auto& out = result.failures;
@@ -316,8 +316,31 @@ LevelCheck CheckLevel(const Options& base, const std::string& map) {
     }
     Script play;
     // The same frames before the stroke as the demo gives it: the guards stand where
-    // the stroke was written against.
-    play.steps = Json::array({Json{{"frames", kLeadFrames - kSettleFrames}}, stroke});
+    // the stroke was written against. A timed check lifts it when it is asked to.
+    std::string when;
+    if (timing.pace > 0) {
+        stroke.erase("step");
+        stroke["pace"] = timing.pace;
+    }
+    if (timing.release >= 0) {
+        std::vector<Vec3> world;
+        std::string err;
+        if (!stroke["stroke"].is_array() || !ResolveStroke(e, stroke["stroke"], world, err)) {
+            out.push_back(solution + ": the reference stroke did not play: " + (err.empty() ? "no list of points" : err));
+            return result;
+        }
+        const double dt = e.def().fixedFrameStep;
+        double now = inkway::SecondsSinceLoad(e).value_or(0);
+        double earliest = now + double(StrokeFrames(world, StrokeStep(stroke, float(dt)))) * dt;
+        double at = std::max(timing.release, earliest);
+        stroke["release"] = at;
+        char b[120];
+        std::snprintf(b, sizeof b, " (lifted %.2f s after the load%s)", at, at > timing.release ? ", as soon as it was drawn" : "");
+        when = b;
+        play.steps = Json::array({stroke});
+    } else {
+        play.steps = Json::array({Json{{"frames", kLeadFrames - kSettleFrames}}, stroke});
+    }
     try {
         ScriptRunner runner(e, play);
         if (!runner.Run()) {
@@ -333,10 +356,10 @@ LevelCheck CheckLevel(const Options& base, const std::string& map) {
         if (!inkway::Condition(e, "over").value_or(false))
             out.push_back(solution + ": the reference stroke does not win: the level has not ended after " + t +
                           " s (the character is " + state +
-                          "; a stroke is taken only from the start area to the finish place)");
+                          "; a stroke is taken only from the start area to the finish place)" + when);
         else if (state != "Win")
             out.push_back(solution + ": the reference stroke does not win: the character ends in " + state +
-                          " after " + t + " s");
+                          " after " + t + " s" + when);
     } catch (const std::exception& ex) {
         out.push_back(solution + ": the reference stroke did not play: " + ex.what());
     }

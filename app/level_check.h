@@ -14,9 +14,18 @@ struct LevelCheck {
     std::vector<std::string> failures;  // empty: the map passes
 };
 
+// When the reference stroke is played: by default as the demo plays it (ten frames
+// after the load, at the stroke's own step); with `release` (seconds after the level's
+// load) it is lifted then, or as soon as it is drawn when it cannot be drawn by then;
+// with `pace` (units a second) it is drawn at that pace.
+struct StrokeTiming {
+    double release = -1;
+    double pace = 0;
+};
+
 // Checks one map (a path under the assets folder of `base`, which need not be listed
 // in the configuration). Saves go to a temporary folder that is removed afterwards.
-LevelCheck CheckLevel(const Options& base, const std::string& map);
+LevelCheck CheckLevel(const Options& base, const std::string& map, const StrokeTiming& timing = {});
 
 // The maps listed in config/asset_manager.json `levels`, in play order.
 std::vector<std::string> ShippedLevels(const Options& base);

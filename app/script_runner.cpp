@@ -34,6 +34,8 @@ constexpr double kMaxFrames = 216000;  // an hour at 60 frames a second
 constexpr double kMaxTaps = 10000;
 constexpr double kMaxEvery = 600;
 constexpr double kMinStrokeStep = 0.01, kMaxStrokeStep = 100;
+// A finger's pace in units a second: the same bounds as a step, at 60 frames a second.
+constexpr double kMinPace = 0.6, kMaxPace = 600;
 constexpr double kMaxCoordinate = 10000;
 // A whole run stays under two hours of game time, whatever its steps ask for.
 constexpr double kMaxRunFrames = 432000;
@@ -114,7 +116,16 @@ double CheckStep(const Json& st, size_t i) {
                 Number(p[1], where + " finger2", 0, 1, false);
             }
         }
+        if (st.contains("step") && st.contains("pace"))
+            throw std::runtime_error(where + ": \"step\" (units a frame) and \"pace\" (units a second) are one setting: give one");
+        if (st.contains("release") && st.contains("begin"))
+            throw std::runtime_error(where + ": \"release\" (when the finger lifts) and \"begin\" (when it lands) are one setting: give one");
         double step = st.contains("step") ? Number(st["step"], where + " step", kMinStrokeStep, kMaxStrokeStep, false) : 0.25;
+        if (st.contains("pace"))
+            step = Number(st["pace"], where + " pace", kMinPace, kMaxPace, false) / kFramesPerSecond;
+        double waitFrames = 0;
+        for (const char* at : {"release", "begin"})
+            if (st.contains(at)) waitFrames = std::ceil(Number(st[at], where + " " + at, 0, kMaxSeconds, false) * kFramesPerSecond);
         // Named points are not known yet: their legs count one frame here, and the run's
         // own frame count holds the limit while it plays.
         double frames = 2;
@@ -126,7 +137,7 @@ double CheckStep(const Json& st, size_t i) {
             if (k > 0) frames += std::max(1.0, std::ceil(len / step));
             prev = p;
         }
-        return frames;
+        return frames + waitFrames;
     }
     if (kind == "until") {
         if (!v.is_string() || !inkway::IsKnownCondition(v.get<std::string>()))
@@ -224,31 +235,52 @@ bool ScriptRunner::ToScreen(Vec3 point, Vec2& out) {
     return true;
 }
 
-bool ScriptRunner::Stroke(const Json& st) {
-    const Json& pts = st["stroke"];
+float StrokeStep(const Json& st, float frameStep) {
     float step = st.contains("step") ? st["step"].get<float>() : 0.25f;
-    if (step <= 0) step = 0.25f;
-    // Resolve every point first so named points are taken where they are now.
-    std::vector<Vec3> world;
-    for (auto& p : pts) {
-        Vec3 w;
-        if (p.is_string()) {
-            auto named = inkway::NamedPoint(e_, p.get<std::string>());
-            if (!named) { error_ = "the point \"" + p.get<std::string>() + "\" does not exist in this level"; return false; }
-            w = *named;
-        } else {
-            w = {p[0].get<float>(), 0, p[1].get<float>()};
-        }
-        world.push_back(w);
-    }
+    if (st.contains("pace")) step = st["pace"].get<float>() * frameStep;
+    return step > 0 ? step : 0.25f;
+}
+
+std::vector<int> StrokeLegs(const std::vector<Vec3>& world, float step) {
     std::vector<int> legs;
-    int moves = 0;
     for (size_t i = 1; i < world.size(); ++i) {
         Vec3 a = world[i - 1], b = world[i];
         a.y = b.y = 0;
         legs.push_back(std::max(1, int(std::ceil((b - a).Magnitude() / step))));
-        moves += legs.back();
     }
+    return legs;
+}
+
+int StrokeFrames(const std::vector<Vec3>& world, float step) {
+    int moves = 0;
+    for (int n : StrokeLegs(world, step)) moves += n;
+    return moves + 2;
+}
+
+bool ResolveStroke(Engine& e, const Json& points, std::vector<Vec3>& world, std::string& error) {
+    world.clear();
+    for (auto& p : points) {
+        if (p.is_string()) {
+            auto named = inkway::NamedPoint(e, p.get<std::string>());
+            if (!named) {
+                error = "the point \"" + p.get<std::string>() + "\" does not exist in this level";
+                return false;
+            }
+            world.push_back(*named);
+        } else {
+            world.push_back({p[0].get<float>(), 0, p[1].get<float>()});
+        }
+    }
+    return true;
+}
+
+bool ScriptRunner::Stroke(const Json& st) {
+    float step = StrokeStep(st, e_.def().fixedFrameStep);
+    // Resolve every point first so named points are taken where they are now.
+    std::vector<Vec3> world;
+    if (!ResolveStroke(e_, st["stroke"], world, error_)) return false;
+    std::vector<int> legs = StrokeLegs(world, step);
+    int moves = StrokeFrames(world, step) - 2;
     // A second finger: lands at its first point on the stroke's first move, slides to
     // its second point and lifts half way through the stroke.
     std::function<void()> second;
@@ -270,6 +302,28 @@ bool ScriptRunner::Stroke(const Json& st) {
             else if (frame == lift) e_.pointer.FingerUp(kScriptFinger + 1, at);
         };
     }
+    // A stroke timed from the level's load: the finger waits, up, until it lands at
+    // "begin" or lifts at "release" seconds after the map was spawned. The stroke takes
+    // one frame to land, one per move and one to lift.
+    if (st.contains("release") || st.contains("begin")) {
+        auto since = inkway::SecondsSinceLoad(e_);
+        if (!since) { error_ = "a timed stroke needs a level: no map is running"; return false; }
+        const double dt = e_.def().fixedFrameStep;
+        bool release = st.contains("release");
+        double at = (release ? st["release"] : st["begin"]).get<double>();
+        long target = std::lround(at / dt), now = std::lround(*since / dt);
+        long wait = target - now - (release ? moves + 2 : 1);
+        if (wait < 0) {
+            char b[200];
+            std::snprintf(b, sizeof b,
+                          "the stroke cannot %s %.2f s after the level's load: it is %.2f s already and the stroke takes "
+                          "%.2f s to draw",
+                          release ? "lift" : "land", at, *since, double(moves + 2) * dt);
+            error_ = b;
+            return false;
+        }
+        for (long i = 0; i < wait; ++i) Frame(e_.input.rawDown(), e_.input.position);
+    }
     Vec2 s;
     if (!ToScreen(world[0], s)) return false;
     Frame(true, s);
@@ -285,6 +339,11 @@ bool ScriptRunner::Stroke(const Json& st) {
         }
     }
     Frame(false, s);
+    if (auto since = inkway::SecondsSinceLoad(e_)) {
+        char b[120];
+        std::snprintf(b, sizeof b, "script: stroke lifted %.2f s after the level's load", *since);
+        e_.log.Info(b);
+    }
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/core/json.h"
 #include "engine/core/math.h"
@@ -24,6 +25,17 @@ struct Script {
     bool loading = false;
     Json steps = Json::array();
 };
+
+// A stroke step's distance between two frames: its "step" (units a frame) or its
+// "pace" (units a second) at `frameStep` seconds a frame.
+float StrokeStep(const Json& strokeStep, float frameStep);
+// Moves a stroke through these world points takes, leg by leg (at least one a leg).
+std::vector<int> StrokeLegs(const std::vector<Vec3>& world, float step);
+// Frames the whole stroke takes: one to land, one per move, one to lift.
+int StrokeFrames(const std::vector<Vec3>& world, float step);
+// The stroke's points ([x, z] or a name) as world points where they are now; false
+// (with the reason) for a name the level does not have.
+bool ResolveStroke(Engine& e, const Json& points, std::vector<Vec3>& world, std::string& error);
 
 // Reads and checks a script; throws std::runtime_error naming the step on error.
 Script LoadScript(const std::string& path);

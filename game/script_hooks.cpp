@@ -129,6 +129,12 @@ std::optional<bool> Condition(ink::Engine& e, const std::string& name) {
     return screens.value(name == "mainScreen" ? "main" : (name == "skinScreen" ? "skin" : name), false);
 }
 
+std::optional<double> SecondsSinceLoad(ink::Engine& e) {
+    MapElement* m = CurrentMap();
+    if (!m) return std::nullopt;
+    return e.time.time - m->loadedAt();
+}
+
 ink::Json DumpState(ink::Engine& e) {
     ink::Json d;
     d["frames"] = e.time.frameCount;
@@ -156,6 +162,7 @@ ink::Json DumpState(ink::Engine& e) {
         map["start"] = s ? Vec(*s) : ink::Json(nullptr);
         map["finish"] = f ? Vec(*f) : ink::Json(nullptr);
         map["timeLimit"] = m->timeLimit;
+        map["sinceLoad"] = e.time.time - m->loadedAt();
         map["isOpenToilet"] = m->isOpenToilet;
         map["isHoldHammer"] = m->isHoldHammer;
         map["isHoldDumbbell"] = m->isHoldDumbbell;

@@ -21,6 +21,9 @@ bool IsKnownPointName(const std::string& name);
 // when the name is unknown.
 std::optional<bool> Condition(ink::Engine& e, const std::string& name);
 bool IsKnownCondition(const std::string& name);
+// Seconds since the running map was spawned (the world runs from then); nullopt with
+// no map.
+std::optional<double> SecondsSinceLoad(ink::Engine& e);
 // The state dump: record, character, map, screens, buttons.
 ink::Json DumpState(ink::Engine& e);
 

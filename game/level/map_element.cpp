@@ -9,6 +9,7 @@ namespace inkway {
 INK_REGISTER(MapElement)
 
 void MapElement::Awake() {
+    loadedAt_ = engine().time.time;
     hints = engine().FindWithTag("Hints");
     if (hints) hints->SetActive(isTutorLevel);
     pathCreator_ = object().GetComponentInChildren<PathCreator>(true);

@@ -46,6 +46,9 @@ public:
     static inline std::function<void()> onHintsOpened;
 
     PathCreator* pathCreator() const { return pathCreator_.get(); }
+    // Game time at which this map was spawned: the world runs from here, main screen
+    // or not, so a stroke's moment is measured from it.
+    double loadedAt() const { return loadedAt_; }
     ToiletButton* toiletButton() const { return toiletButton_.get(); }
 
     std::string Validate() const override {
@@ -56,6 +59,7 @@ public:
 private:
     ink::Weak<ToiletButton> toiletButton_;
     ink::Weak<PathCreator> pathCreator_;
+    double loadedAt_ = 0;
 };
 
 }  // namespace inkway

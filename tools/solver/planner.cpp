@@ -98,8 +98,8 @@ Danger BuildDanger(const Timeline& t, const PlanOptions& o) {
 
 bool Walkable(const Timeline& t, int c) { return c >= 0 && t.walk[size_t(c)]; }
 
-// Whether the straight leg a-b keeps to the floor and off the walls; `open` boxes
-// (the start and finish areas) count as floor.
+}  // namespace
+
 bool Clear(const Timeline& t, ink::Vec3 a, ink::Vec3 b, const Box* finish) {
     float len = std::hypot(b.x - a.x, b.z - a.z);
     int n = std::max(1, int(std::ceil(len / (t.cell * 0.5f))));
@@ -114,6 +114,8 @@ bool Clear(const Timeline& t, ink::Vec3 a, ink::Vec3 b, const Box* finish) {
     }
     return true;
 }
+
+namespace {
 
 // Whether the character at (x, z) is surely inside a pickup's trigger: well within the
 // round volume the trigger's box holds, since the walk cuts corners.

@@ -33,6 +33,11 @@ struct Plan {
 
 Plan Search(const Timeline& t, const PlanOptions& o);
 
+// Whether the straight leg a-b keeps to the floor and off the walls (a leg may leave the
+// start area); with `finish`, the leg may end in that box, and without it, it may not
+// pass through the finish place.
+bool Clear(const Timeline& t, ink::Vec3 a, ink::Vec3 b, const Box* finish);
+
 // Length of the shortest walk on the floor from the start to the finish, ignoring every
 // hazard (0 when there is none); `through` (a pickup index, or -1) must be visited.
 float FloorDistance(const Timeline& t, int through = -1);

@@ -73,38 +73,29 @@ Session::~Session() {
     std::filesystem::remove_all(dataDir_, ec);
 }
 
-int HoldFrames(float speed, float timeLimit, float step) {
-    // No walk that wins is longer than the time limit lets the character go; the
-    // waypoints' own legs add a frame each at most.
-    return int(std::ceil(speed * (timeLimit + 1.5f) / step)) + 24;
+int DrawFrames(const std::vector<ink::Vec3>& waypoints, double pace, double dt) {
+    return ink::app::StrokeFrames(waypoints, float(pace) * float(dt));
 }
 
-ink::Json StrokeSteps(const std::vector<ink::Vec3>& waypoints, float step, int hold) {
+double EarliestRelease(int frames, double dt) { return double(1 + frames + 1) * dt; }
+
+ink::Json StrokeSteps(const std::vector<ink::Vec3>& waypoints, const Timing& timing) {
     ink::Json points = ink::Json::array();
-    int frames = 0;
     for (size_t i = 0; i < waypoints.size(); ++i) {
         if (i == 0) points.push_back("start");
         else if (i + 1 == waypoints.size()) points.push_back("finish");
         else points.push_back(ink::Json::array({waypoints[i].x, waypoints[i].z}));
-        if (i > 0) {
-            ink::Vec3 a = waypoints[i - 1], b = waypoints[i];
-            float len = std::hypot(b.x - a.x, b.z - a.z);
-            frames += std::max(1, int(std::ceil(len / step)));
-        }
     }
-    // The finger rests on the finish for the frames left: the level's clock reaches the
-    // release at the same frame whatever the stroke's length.
-    for (; frames < hold; ++frames) points.push_back("finish");
-    return ink::Json::array({ink::Json{{"frames", 10}}, ink::Json{{"stroke", points}, {"step", step}}});
+    return ink::Json::array({ink::Json{{"stroke", points}, {"pace", timing.pace}, {"release", timing.release}},
+                             ink::Json{{"until", "over"}, {"timeout", 60}}});
 }
 
-Verdict Verify(const Setup& setup, const MapRef& map, const std::vector<ink::Vec3>& waypoints, float step, int hold) {
+Verdict Verify(const Setup& setup, const MapRef& map, const std::vector<ink::Vec3>& waypoints, const Timing& timing) {
     Verdict v;
     Session session(setup, map);
     ink::Engine& e = session.engine();
     ink::app::Script s;
-    s.steps = StrokeSteps(waypoints, step, hold);
-    s.steps.push_back(ink::Json{{"until", "over"}, {"timeout", 60}});
+    s.steps = StrokeSteps(waypoints, timing);
     try {
         ink::app::ScriptRunner runner(e, s);
         v.ran = runner.Run();

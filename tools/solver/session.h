@@ -37,13 +37,22 @@ private:
     std::unique_ptr<ink::Engine> engine_;
 };
 
-// How many frames the finger is held for the stroke: every stroke the solver draws is
-// padded to this many, so the level's clock is the same for every candidate.
-int HoldFrames(float speed, float timeLimit, float step);
+// A stroke timed from the level's load: drawn at `pace` units a second and lifted at
+// `release` seconds after the map was spawned.
+struct Timing {
+    double release = 2;
+    double pace = 6;
+};
 
-// The scripted steps that play a stroke: a short settle, the stroke held for exactly
-// `hold` frames (padded at the finish), and a wait for the end.
-ink::Json StrokeSteps(const std::vector<ink::Vec3>& waypoints, float step, int hold);
+// Frames a stroke through `waypoints` takes at `pace`, as a scripted run plays it: one
+// to land, one per move, one to lift.
+int DrawFrames(const std::vector<ink::Vec3>& waypoints, double pace, double dt);
+// The earliest release a stroke of `frames` can make in a scripted run that begins one
+// frame after the load (with a frame to spare).
+double EarliestRelease(int frames, double dt);
+
+// The scripted steps that play a stroke at `timing`, then wait for the level's end.
+ink::Json StrokeSteps(const std::vector<ink::Vec3>& waypoints, const Timing& timing);
 
 struct Verdict {
     bool ran = false;        // every step ran
@@ -51,10 +60,10 @@ struct Verdict {
     std::string state;       // the character's end state
     std::string why;         // for a loss: the last lines of the log
     ink::Vec3 where;         // where the character ended
-    double walked = 0;       // seconds from the release to the end
+    double walked = 0;       // seconds from the load to the end
 };
 
 // Plays the stroke through a real scripted run and reads the state dump.
-Verdict Verify(const Setup& setup, const MapRef& map, const std::vector<ink::Vec3>& waypoints, float step, int hold);
+Verdict Verify(const Setup& setup, const MapRef& map, const std::vector<ink::Vec3>& waypoints, const Timing& timing);
 
 }  // namespace solver

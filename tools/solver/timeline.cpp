@@ -26,6 +26,7 @@
 #include "game/elements/obstacles.h"
 #include "game/elements/toilet_button.h"
 #include "game/elements/wet_floor.h"
+#include "game/core/event_manager.h"
 #include "game/level/gameplay_manager.h"
 #include "game/level/map_element.h"
 #include "game/movement/balloon_trigger.h"
@@ -98,9 +99,10 @@ void RunSteps(ink::Engine& e, const ink::Json& steps) {
 
 }  // namespace
 
-Timeline Record(const Setup& setup, const MapRef& map) {
+Timeline Record(const Setup& setup, const MapRef& map, const Timing& timing, int drawFrames) {
     Timeline t;
     t.map = map;
+
     Session session(setup, map);
     ink::Engine& e = session.engine();
     auto& physics = ink::PhysicsWorld::Of(e);
@@ -133,18 +135,33 @@ Timeline Record(const Setup& setup, const MapRef& map) {
         if (auto* c = o->GetComponent<ink::Collider>()) t.startBox = BoxOf(c->bounds());
     if (auto* o = e.FindWithTag("FinishPlace"))
         if (auto* c = o->GetComponent<ink::Collider>()) t.finishBox = BoxOf(c->bounds());
-    t.hold = HoldFrames(t.speed, t.timeLimit, t.step);
+    // No stroke is drawn quicker than the straight one; none is lifted before it is drawn.
+    t.drawFrames = std::max(drawFrames, DrawFrames({t.start, t.finish}, timing.pace, t.dt));
+    t.timing = timing;
+    t.timing.release = std::max(timing.release, EarliestRelease(t.drawFrames, t.dt));
 
     // The level plays on without anyone walking it: nothing sees, touches or strikes.
     player->object().SetActive(false);
 
-    // The same settle as every verified run, then the grid under the drawing camera.
-    RunSteps(e, ink::Json::array({ink::Json{{"frames", 10}}}));
+    // A few frames for the drawing camera to settle (no more than the stroke leaves
+    // before it lands), then the grid under it.
+    long landing = std::lround(t.timing.release / double(t.dt)) - 1 - t.drawFrames;
+    RunSteps(e, ink::Json::array({ink::Json{{"frames", std::min<long>(10, landing)}}}));
     inkway::PathCreator* creator = m->pathCreator();
     std::vector<Box> walls;
     if (creator)
         for (auto& w : creator->walls())
             if (Live(w.get())) walls.push_back(BoxOf(w->bounds()));
+    // Which way the drawing screen's right runs on the floor.
+    {
+        ink::Vec3 o, ax, az;
+        if (e.worldToViewport && e.worldToViewport(inkway::SurfacePoint(e, t.start.x, t.start.z), o) &&
+            e.worldToViewport(inkway::SurfacePoint(e, t.start.x + 1, t.start.z), ax) &&
+            e.worldToViewport(inkway::SurfacePoint(e, t.start.x, t.start.z + 1), az)) {
+            float gx = ax.x - o.x, gz = az.x - o.x, l = std::hypot(gx, gz);
+            if (l > 1e-6f) t.screenRight = {gx / l, gz / l};
+        }
+    }
     Box area{1e9f, 1e9f, -1e9f, -1e9f, 0, 0};
     for (auto* c : root.GetComponentsInChildren<ink::Collider>()) {
         Box b = BoxOf(c->bounds());
@@ -278,10 +295,15 @@ Timeline Record(const Setup& setup, const MapRef& map) {
         watched.push_back({t.hazards.size() - 1, nullptr, f});
     }
 
-    // The finger held on the start for as long as every candidate holds it, then let go.
+    // The finger lands on the start when the stroke would, rests there while it would
+    // be drawn, and lifts at the release.
     ink::Json hold = ink::Json::array();
-    for (int i = 0; i <= t.hold; ++i) hold.push_back("start");
-    RunSteps(e, ink::Json::array({ink::Json{{"stroke", hold}, {"step", t.step}}}));
+    for (int i = 0; i + 1 < t.drawFrames; ++i) hold.push_back("start");
+    RunSteps(e, ink::Json::array({ink::Json{{"stroke", hold}, {"pace", t.timing.pace}, {"release", t.timing.release}}}));
+    // A finger lifted on the start is no stroke: tell the level one was taken, as the
+    // path creator does, so whatever waits for the stroke starts now.
+    m->EnemyMovement = true;
+    inkway::EventManager::EnemyMovementEvent();
 
     std::vector<ink::Weak<inkway::Boss>> bosses;
     for (auto* b : root.GetComponentsInChildren<inkway::Boss>()) {

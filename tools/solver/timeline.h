@@ -70,8 +70,9 @@ struct Timeline {
     uint32_t toiletNeeds = 0;  // flags that must be held for the toilet to be open
     ink::Vec3 start, finish;
     Box startBox, finishBox;
-    float step = 0.25f;  // stroke step (world units per frame)
-    int hold = 0;        // frames the finger is held
+    ink::Vec2 screenRight{1, 0};  // the floor's direction to the right of the drawing screen
+    Timing timing;       // when the stroke is lifted, and its pace
+    int drawFrames = 0;  // frames the finger was down before the release
     float dt = 1.0f / 60;
     int frames = 0;      // frames recorded after the release
 
@@ -97,7 +98,11 @@ struct Timeline {
     ink::Vec3 Centre(int c) const { return {x0 + (float(c % nx) + 0.5f) * cell, 0, z0 + (float(c / nx) + 0.5f) * cell}; }
 };
 
-// Plays the map without its character and records it. Throws on a map that does not load.
-Timeline Record(const Setup& setup, const MapRef& map);
+// Plays the map without its character and records it from the release at `timing`,
+// the finger down on the start for the `drawFrames` before it (what a stroke of that
+// length does to the level while it is drawn; never fewer than the straight stroke's).
+// A release earlier than the stroke can be drawn in becomes the earliest one it can
+// make (the timeline's `timing`). Throws on a map that does not load.
+Timeline Record(const Setup& setup, const MapRef& map, const Timing& timing, int drawFrames);
 
 }  // namespace solver
