@@ -58,7 +58,8 @@ std::vector<ink::Vec3> GridPath(const Timeline& t, ink::Vec3 a, ink::Vec3 b, con
     std::vector<ink::Vec3> out{a};
     size_t k = 1;
     while (k < path.size() && t.startBox.Contains(path[k].x, path[k].z)) ++k;
-    for (; k < path.size() && !t.finishBox.Contains(path[k].x, path[k].z); ++k) out.push_back(path[k]);
+    Box near{t.finishBox.x0 - 0.15f, t.finishBox.z0 - 0.15f, t.finishBox.x1 + 0.15f, t.finishBox.z1 + 0.15f, 0, 0};
+    for (; k < path.size() && !near.Contains(path[k].x, path[k].z); ++k) out.push_back(path[k]);
     out.push_back(b);
     return out;
 }
@@ -84,7 +85,10 @@ std::vector<ink::Vec3> Simplify(const Timeline& t, const std::vector<ink::Vec3>&
             if (d > most) most = d, far = k;
         }
         bool last = j + 1 == path.size();
-        if (most <= tolerance && Clear(t, path[i], path[j], last ? &t.finishBox : nullptr)) return;
+        if (most <= tolerance) {
+            if (Clear(t, path[i], path[j], last ? &t.finishBox : nullptr)) return;
+            far = (i + j) / 2;  // in shape but not clear: halve it
+        }
         keep[far] = 1;
         split(i, far);
         split(far, j);
