@@ -45,6 +45,55 @@ Mat4 WorldToCamera(Vec3 position, Quat rotation) {
     return m;
 }
 
+bool FramePoints(const std::vector<Vec3>& points, Quat rotation, float fieldOfView, float aspect, Vec2 areaMin,
+                 Vec2 areaMax, float nearest, Vec3& position) {
+    if (points.empty() || !(areaMax.x > areaMin.x) || !(areaMax.y > areaMin.y) || !(aspect > 0)) return false;
+    Vec3 r = rotation * Vec3::Right(), u = rotation * Vec3::Up(), f = rotation * Vec3::Forward();
+    float th = std::tan(fieldOfView * kDeg2Rad * 0.5f);
+    // In the camera's axes a point at (a, b, c) seen from (tx, ty, tz) lies at
+    // (a - tx) / ((c - tz) * th * aspect) across the screen: each screen edge bounds tx
+    // by a line in tz whose slope is the same for every point, so the closest tz where
+    // the bounds of all points still meet has a closed form, per axis.
+    struct Axis {
+        Vec3 dir;
+        float half, lo, hi;           // tan of the half angle; the area's edges in -1..1
+        float upper = 1e30f, lower = -1e30f;  // min of a - lo*half*c, max of a - hi*half*c
+    };
+    Axis axes[2] = {{r, th * aspect, areaMin.x * 2 - 1, areaMax.x * 2 - 1},
+                    {u, th, areaMin.y * 2 - 1, areaMax.y * 2 - 1}};
+    float tz = 1e30f;
+    for (const Vec3& p : points) {
+        float c = Dot(p, f);
+        tz = std::min(tz, c - nearest);
+        for (Axis& ax : axes) {
+            float a = Dot(p, ax.dir);
+            ax.upper = std::min(ax.upper, a - ax.lo * ax.half * c);
+            ax.lower = std::max(ax.lower, a - ax.hi * ax.half * c);
+        }
+    }
+    for (Axis& ax : axes) tz = std::min(tz, (ax.upper - ax.lower) / ((ax.hi - ax.lo) * ax.half));
+    // Within the room left along each axis, the points are centred on the screen: their
+    // nearest and farthest edges sit as far in from the area's edges (the midpoint of the
+    // two falls as t grows, so halving finds it).
+    float t[2];
+    for (int i = 0; i < 2; ++i) {
+        const Axis& ax = axes[i];
+        float lower = ax.lower + ax.hi * ax.half * tz, upper = ax.upper + ax.lo * ax.half * tz;
+        float centre = (ax.lo + ax.hi) * 0.5f;
+        for (int k = 0; k < 40 && upper - lower > 1e-5f; ++k) {
+            float mid = (lower + upper) * 0.5f, least = 1e30f, most = -1e30f;
+            for (const Vec3& p : points) {
+                float n = (Dot(p, ax.dir) - mid) / ((Dot(p, f) - tz) * ax.half);
+                least = std::min(least, n), most = std::max(most, n);
+            }
+            ((least + most) * 0.5f > centre ? lower : upper) = mid;
+        }
+        t[i] = (lower + upper) * 0.5f;
+    }
+    position = r * t[0] + u * t[1] + f * tz;
+    return true;
+}
+
 Mat4 Camera::worldToCameraMatrix() const { return WorldToCamera(transform().position(), transform().rotation()); }
 
 Mat4 Camera::projectionMatrix() const { return Mat4::Perspective(fieldOfView, aspect(), nearClipPlane, farClipPlane); }

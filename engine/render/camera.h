@@ -2,6 +2,8 @@
 // "MainCamera", else the first enabled Camera. Screen points are pixels with the
 // origin at the bottom left of engine.screenSize; viewport points are 0..1.
 #pragma once
+#include <vector>
+
 #include "engine/core/math.h"
 #include "engine/scene/component.h"
 
@@ -48,5 +50,13 @@ struct CameraPose {
     float fieldOfView = 60;
 };
 Mat4 WorldToCamera(Vec3 position, Quat rotation);
+
+// Where a camera of this rotation and lens (vertical field of view in degrees, width over
+// height) stands so that every point shows inside the viewport rectangle areaMin..areaMax
+// (0..1, origin bottom left) and at least `nearest` in front of it, as close to the points
+// as that allows and centred on them along the looser axis. False (position unchanged)
+// with no points or an area of no size.
+bool FramePoints(const std::vector<Vec3>& points, Quat rotation, float fieldOfView, float aspect, Vec2 areaMin,
+                 Vec2 areaMax, float nearest, Vec3& position);
 
 }  // namespace ink

@@ -174,3 +174,51 @@ TEST_F(CameraMaths, SmallRoundShapesDrawWithFewerTriangles) {
         EXPECT_EQ(r->stats().triangles, full) << "no stand-ins, at " << c.distance;
     }
 }
+
+TEST_F(CameraMaths, FramedPointsFillTheAreaWithoutLeavingIt) {
+    // Floors of different shapes seen down a tilted lens on a phone, a tall phone and a
+    // tablet: every corner shows inside the area, the binding axis touches both of its
+    // edges, and the other axis is centred.
+    struct Case { std::vector<Vec3> points; Vec2 screen, lo, hi; Vec3 euler; };
+    auto box = [](float x0, float x1, float z0, float z1, float y1) {
+        std::vector<Vec3> p;
+        for (int k = 0; k < 8; ++k) p.push_back({k & 1 ? x1 : x0, k & 2 ? y1 : 0.0f, k & 4 ? z1 : z0});
+        return p;
+    };
+    std::vector<Vec3> ell = box(-5, 0, -30, -10, 1.2f), arm = box(0, 5, -17, -10, 1.2f);
+    ell.insert(ell.end(), arm.begin(), arm.end());
+    const Case cases[] = {
+        {box(-5.5f, 5.5f, -30.5f, -9.5f, 1.2f), {540, 960}, {0.03f, 0.1f}, {0.97f, 0.84f}, {63, 0, 0}},
+        {box(-7.5f, 7.5f, -26.5f, -13.5f, 1.2f), {1080, 2400}, {0.03f, 0.15f}, {0.97f, 0.8f}, {63, 0, 0}},
+        {box(-7.5f, 7.5f, -26.5f, -13.5f, 1.2f), {1536, 2048}, {0, 0}, {1, 1}, {63, 0, 0}},
+        {ell, {540, 960}, {0.1f, 0.2f}, {0.9f, 0.7f}, {50, 20, 0}},
+    };
+    for (const auto& c : cases) {
+        e.screenSize = c.screen;
+        Place({0, 0, 0}, c.euler, 50);
+        Vec3 at;
+        ASSERT_TRUE(FramePoints(c.points, cam->transform().rotation(), 50, c.screen.x / c.screen.y, c.lo, c.hi, 1, at));
+        cam->transform().SetPosition(at);
+        Vec2 lo{1e9f, 1e9f}, hi{-1e9f, -1e9f};
+        for (const Vec3& p : c.points) {
+            Vec3 v = cam->WorldToViewportPoint(p);
+            EXPECT_GT(v.z, 1 - 1e-3f);
+            lo = {std::min(lo.x, v.x), std::min(lo.y, v.y)};
+            hi = {std::max(hi.x, v.x), std::max(hi.y, v.y)};
+        }
+        const float eps = 1e-3f;
+        EXPECT_GE(lo.x, c.lo.x - eps);
+        EXPECT_GE(lo.y, c.lo.y - eps);
+        EXPECT_LE(hi.x, c.hi.x + eps);
+        EXPECT_LE(hi.y, c.hi.y + eps);
+        bool wideBinds = std::fabs(lo.x - c.lo.x) < eps && std::fabs(hi.x - c.hi.x) < eps;
+        bool tallBinds = std::fabs(lo.y - c.lo.y) < eps && std::fabs(hi.y - c.hi.y) < eps;
+        EXPECT_TRUE(wideBinds || tallBinds) << "as close as the area allows";
+        EXPECT_NEAR(lo.x + hi.x, c.lo.x + c.hi.x, eps) << "centred across";
+        EXPECT_NEAR(lo.y + hi.y, c.lo.y + c.hi.y, eps) << "centred up the screen";
+    }
+    Vec3 untouched{1, 2, 3};
+    EXPECT_FALSE(FramePoints({}, Quat::Identity(), 50, 0.5f, {0, 0}, {1, 1}, 1, untouched));
+    EXPECT_FALSE(FramePoints({{0, 0, 0}}, Quat::Identity(), 50, 0.5f, {0.5f, 0}, {0.5f, 1}, 1, untouched));
+    EXPECT_EQ(untouched, (Vec3{1, 2, 3}));
+}
