@@ -70,6 +70,9 @@ void EnemyMelee::Update() {
 void EnemyMelee::SetLook(size_t index) {
     if (index >= materials.size() || !materials[index]) return;
     if (ink::SkinnedMeshRenderer* r = renderer.get()) r->SetMaterial(materials[index].ptr);
+    // A body of many parts: the whole guard turns to ice or goes grey, not one part.
+    if (ink::Object* body = model.get())
+        for (auto* r : body->GetComponentsInChildren<ink::SkinnedMeshRenderer>(true)) r->SetMaterial(materials[index].ptr);
 }
 
 void EnemyMelee::OnTriggerEnter(ink::Collider& other) {

@@ -41,7 +41,8 @@ void ClosedDoor::OpenDoor(int triggerID) {
 void OpenBarrierAnim::OnEnable() { EventManager::OpenDoor.Subscribe(this, &OpenBarrierAnim::OpenBarrier); }
 void OpenBarrierAnim::OnDisable() { EventManager::OpenDoor.Unsubscribe(this, &OpenBarrierAnim::OpenBarrier); }
 
-void OpenBarrierAnim::OpenBarrier(int) {
+void OpenBarrierAnim::OpenBarrier(int triggerID) {
+    if (const ClosedDoor* door = object().GetComponentInParent<ClosedDoor>(); door && door->closedDoorID != triggerID) return;
     if (auto* anim = object().GetComponentInChildren<ink::Animation>(true)) anim->SetEnabled(true);
 }
 

@@ -1,6 +1,6 @@
 // The dumbbell gate: a barrier wall that the character, carrying the dumbbell, breaks
 // open (leaving the dumbbell there), the doors with the same id, which open with it,
-// and the opening animations that play on any door opening.
+// and the doors' opening animations.
 #pragma once
 #include "engine/scene/component.h"
 #include "engine/scene/weak.h"
@@ -44,7 +44,10 @@ public:
     static void Describe(auto& t) { t.method("OpenBarrier", &OpenBarrierAnim::OpenBarrier); }
     void OnEnable() override;
     void OnDisable() override;
-    // Any door opening plays it, whatever the id.
+    // Plays when its own door opens: the id of the ClosedDoor on its object or an
+    // ancestor. Matching any id would lift the bars of every gate on the map while
+    // only one door lets the character through. Without a door of its own it plays on
+    // any opening.
     void OpenBarrier(int triggerID);
 };
 

@@ -17,14 +17,24 @@ void PrisonAlly::OnTriggerEnter(ink::Collider& other) {
 }
 
 void PrisonAlly::SetBeingCarry() {
+    if (carried_) return;
     if (auto* fx = EffectManager::Instance()) {
         fx->spawmLootEffect(transform().position());
         fx->PlayWooshSound();
     }
-    if (!character) return;
+    Character* c = character.get();
+    if (!c) return;
+    // Settling at its parent's origin only means something once the character is that
+    // parent: the prisoner moves onto the character first.
+    ink::Transform& body = c->transform();
+    ink::Transform* seat = body.Find("CarryPoint");
+    transform().SetParent(seat ? seat : &body, true);
     transform().SetLocalPosition({0, 0, 0});
     transform().SetLocalRotation(ink::Quat::Identity());
     transform().SetLocalScale({1, 1, 1});
+    carried_ = true;
+    // Freed once: its own trigger would otherwise keep meeting the character it rides.
+    for (ink::Collider* col : object().GetComponents<ink::Collider>()) col->SetEnabled(false);
 }
 
 }  // namespace inkway

@@ -1,5 +1,6 @@
-// A prisoner the character frees and carries: touched by the character, it settles
-// onto the spot its parent gives it.
+// A prisoner the character frees and carries: touched by the character, it climbs onto
+// the character's carry point (a child named "CarryPoint", else the character itself)
+// and rides there to the finish, the launch included.
 #pragma once
 #include "engine/scene/component.h"
 #include "engine/scene/weak.h"
@@ -17,6 +18,10 @@ public:
     void Start() override;
     void OnTriggerEnter(ink::Collider& other) override;
     void SetBeingCarry();
+    bool carried() const { return carried_; }
+
+private:
+    bool carried_ = false;
 };
 
 }  // namespace inkway

@@ -23,15 +23,20 @@ void SetUp(Cone& cone, const Guard* guard, std::shared_ptr<ink::Mesh>& mesh) {
 }
 
 // A sighting: with both alive the guard attacks (`beforeAttack` runs first) and the
-// character's state becomes Lose, without ChangePlayerState; a guard without health
-// that sees the character again is marked Die.
+// character loses: the state is applied at once, as a Lose written alone would be
+// overwritten by the follower's Run while points remain (a guard that sees the
+// character would stop nothing). A guard without health that sees the character
+// again is marked Die.
 template <class Guard, class F>
 void React(Guard* guard, Character* character, F&& beforeAttack) {
     if (!guard) return;
     if (guard->health > 0 && character && character->currentHealth > 0) {
         beforeAttack();
         guard->enemyState = EnemyState::Attack;
-        character->playerState = PlayerState::Lose;
+        if (character->playerState != PlayerState::Lose) {
+            character->playerState = PlayerState::Lose;
+            character->ChangePlayerState();
+        }
     } else if (guard->health <= 0) {
         guard->enemyState = EnemyState::Die;
     }

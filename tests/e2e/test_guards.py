@@ -47,7 +47,7 @@ play.check(cone(front, "Guard").get("alert") is True, "the guard's cone shows it
 play.check(cone(front, "Player").get("shown") is False, "the caught character's own cone is hidden")
 
 # Reaching it from behind: the character's cone sees it first, strikes it and walks on to win.
-behind = level(4, ["start", [-3.5, -24], [-3.5, -21], [-3.5, -18.5], [-1.0, -16.5], "finish"])
+behind = level(4, json.load(open(os.path.join(ASSETS, "maps", "map4.solution.json")))["stroke"])
 play.check(behind["character"]["playerState"] == "Win", "from behind: Win (%s)" % behind["character"])
 g = guard(behind)
 play.check(g.get("Alive") is False and g.get("struck") is True, "the guard was pulled in and struck down: %s" % g)
@@ -55,7 +55,7 @@ play.check(cone(behind, "Guard").get("shown") is False, "the struck guard's cone
 play.check("LOSE" not in behind["log"], "the guard never caught the character")
 
 # Map7: a security camera; walking through its cone ends the level at once.
-cam = level(7, ["start", [-3.5, -24], [-3.5, -20], [2.5, -19], [2.5, -16], "finish"], after=[{"wait": 3}])
+cam = level(7, ["start", [1.8, -25.4], [3.4, -22.8], "finish"], after=[{"wait": 3}])
 play.check(cam["character"]["playerState"] == "Lose", "the camera's cone loses the level: %s" % cam["character"])
 play.check(cone(cam, "Camera").get("alert") is True, "the camera's cone turned to its alert look")
 play.check(cam["screens"]["endgame"], "the end-game screen follows: %s" % cam["screens"])

@@ -334,8 +334,18 @@ TEST_F(Gates, TheDumbbellOpensTheBarrierWallAndTheDoorsWithItsId) {
     EXPECT_FALSE(wall.GetComponent<CapsuleCollider>()->enabled());
     EXPECT_FALSE(doors[0]->GetComponent<Collider>()->enabled()) << "its door opens";
     EXPECT_TRUE(doors[1]->GetComponent<Collider>()->enabled()) << "a door with another id stays shut";
-    for (auto* d : doors) EXPECT_TRUE(d->GetComponentInChildren<Animation>(true)->enabled()) << "every bar animation plays";
+    EXPECT_TRUE(doors[0]->GetComponentInChildren<Animation>(true)->enabled()) << "its bars lift";
+    EXPECT_FALSE(doors[1]->GetComponentInChildren<Animation>(true)->enabled())
+        << "the bars of a door that stays shut stay down";
     EXPECT_EQ(player->playerState, PlayerState::Run);
+
+    // Bars without a door of their own lift on any opening.
+    Object* loose = e->CreateObject("LooseBars");
+    e->CreateObject("Bars", &loose->transform())->AddComponent<Animation>()->SetEnabled(false);
+    loose->AddComponent<OpenBarrierAnim>();
+    EventManager::OpenDoorEvent(7);
+    EXPECT_TRUE(loose->GetComponentInChildren<Animation>(true)->enabled());
+    EXPECT_TRUE(doors[1]->GetComponent<Collider>()->enabled());
 }
 
 TEST_F(Gates, AWetFloorKeepsTheStateAndMakesTheCharacterSlip) {

@@ -12,6 +12,7 @@
 #include "game/core/data_manager.h"
 #include "game/core/event_manager.h"
 #include "game/core/object_pool.h"
+#include "game/combat/enemy_melee.h"
 #include "game/elements/base_interaction.h"
 #include "game/elements/bomb.h"
 #include "game/elements/box_pickup.h"
@@ -147,53 +148,90 @@ TEST_F(PickupMap, ThreeItemsStackFromTheBottom) {
     }
 }
 
-TEST_F(PickupMap, BombsTakeGuardsAndIceBombsBurstOnThePlane) {
+TEST_F(PickupMap, BombsLieColdUntilTheStrokeThenTakeGuards) {
     Boot(R"(, {"name": "Bomb", "template": "templates/bomb.json", "position": [0, 0, 0]},
-              {"name": "Ice", "template": "templates/frozen_bomb.json", "position": [2, 3, 0],
-               "components": [{"type": "Rigidbody", "isKinematic": true, "useGravity": false}]},
               {"name": "Guard", "template": "templates/guard_melee.json", "position": [0.3, 0, 0.2]},
               {"name": "Dummy", "tag": "Enemy", "position": [5, 0, 0], "children": [
-                 {"name": "Part", "tag": "Enemy", "components": [{"type": "SphereCollider"}]}]},
-              {"name": "Plane", "components": [{"type": "BoxCollider"}]})");
+                 {"name": "Part", "tag": "Enemy", "components": [{"type": "SphereCollider"}]}]})");
+    e->Step();
     Bomb& bomb = Find<Bomb>();
-    bomb.OnTriggerEnter(*player);
-    EXPECT_TRUE(bomb.object().activeSelf()) << "the character walks past bombs";
     Object* guard = OnMap("Guard");
+    ASSERT_TRUE(bomb.fuse);
+    EXPECT_FALSE(bomb.fuse->activeSelf()) << "no spark before the stroke";
     bomb.OnTriggerEnter(*guard->GetComponent<Collider>());
-    EXPECT_FALSE(guard->activeSelf());
+    EXPECT_TRUE(guard->activeSelf()) << "a patrol walks through a cold bomb";
+    EXPECT_TRUE(bomb.object().activeSelf());
+    bomb.OnTriggerEnter(*player);
+
+    EventManager::EnemyMovementEvent();  // the stroke is accepted
+    EXPECT_TRUE(bomb.armed());
+    EXPECT_FALSE(guard->activeSelf()) << "the guard standing in the bomb when it is lit goes at once";
     EXPECT_FALSE(bomb.object().activeSelf());
     EXPECT_TRUE(Spawned("BombExplosionFx"));
 
-    // Something tagged as a guard without being one: only the touching object goes.
+    // Lit, it takes the next thing tagged as a guard that walks in; something tagged as
+    // a guard without being one loses only the touching object.
     bomb.object().SetActive(true);
+    bomb.OnTriggerEnter(*player);
+    EXPECT_TRUE(bomb.object().activeSelf()) << "the character walks past bombs";
     bomb.OnTriggerEnter(*OnMap("Dummy/Part")->GetComponent<Collider>());
     EXPECT_FALSE(OnMap("Dummy/Part")->activeSelf());
     EXPECT_TRUE(OnMap("Dummy")->activeSelf());
-
-    FrozenBomb& ice = Find<FrozenBomb>();
-    ice.OnTriggerEnter(*player);
-    EXPECT_TRUE(ice.object().activeSelf()) << "only the floor named Plane sets it off";
-    ice.OnTriggerEnter(*OnMap("Plane")->GetComponent<Collider>());
-    EXPECT_FALSE(ice.object().activeSelf());
-    bool atRaisedSpot = false;
-    for (auto* fx : EffectManager::Instance()->object().GetComponentsInChildren<Effect>())
-        if (fx->object().name == "FrozenFx") atRaisedSpot |= std::abs(fx->transform().position().y - 4.2f) < 1e-3f;
-    EXPECT_TRUE(atRaisedSpot) << "the ice bursts 1.2 above the bomb";
 }
 
-TEST_F(PickupMap, PrisonerSettlesOntoItsParentWhenFreed) {
+TEST_F(PickupMap, AnIceBombKickedByTheCharacterBurstsOnLandingAndFreezesTheSentryBesideIt) {
+    Boot(R"(, {"name": "Floor", "template": "templates/floor.json", "position": [0, -0.1, 0], "scale": [12, 0.2, 16]},
+              {"name": "Ice", "template": "templates/frozen_bomb.json", "position": [2, 0, 0]},
+              {"name": "Near", "template": "templates/guard_sentry.json", "position": [3.5, 0, 1], "rotation": [0, 90, 0]},
+              {"name": "Far", "template": "templates/guard_sentry.json", "position": [-4, 0, 4], "rotation": [0, 90, 0]})");
+    FrozenBomb& ice = Find<FrozenBomb>();
+    e->RunSeconds(1);
+    EXPECT_TRUE(ice.object().activeSelf()) << "resting on the floor it waits";
+    EXPECT_NEAR(ice.transform().position().y, 0, 1e-3) << "its body rests on the floor";
+    ice.OnTriggerEnter(*OnMap("Floor/Plane")->GetComponent<Collider>());
+    EXPECT_TRUE(ice.object().activeSelf()) << "only a landing sets it off";
+
+    ice.OnTriggerEnter(*player);
+    e->RunSeconds(0.2f);
+    EXPECT_GT(ice.transform().position().y, 0.5f) << "kicked up";
+    EXPECT_TRUE(ice.object().activeSelf());
+    e->RunSeconds(0.5f);
+    EXPECT_FALSE(ice.object().activeSelf()) << "burst on landing on the plane";
+    EXPECT_TRUE(Spawned("FrozenFx"));
+    e->RunSeconds(0.2f);
+    auto* near = OnMap("Near")->GetComponent<EnemyMelee>();
+    auto* far = OnMap("Far")->GetComponent<EnemyMelee>();
+    EXPECT_EQ(near->health, 0) << "frozen";
+    EXPECT_FALSE(OnMap("Near/FOV")->activeSelf()) << "its cone is gone";
+    EXPECT_EQ(far->health, 1) << "out of the ice's reach";
+    e->RunSeconds(2.1f);
+    EXPECT_FALSE(OnMap("Near/Model")->activeSelf());
+    EXPECT_TRUE(OnMap("Near/Shatters")->activeSelf()) << "the frozen guard shatters";
+}
+
+TEST_F(PickupMap, APrisonerClimbsOntoTheCharacterAndRidesWithIt) {
     Boot(R"(, {"name": "Cell", "position": [3, 0, 0], "children": [
-                 {"name": "Prisoner", "position": [0.5, 1, 0.5], "rotation": [0, 40, 0], "scale": [2, 2, 2],
-                  "components": [{"type": "PrisonAlly"}, {"type": "SphereCollider", "isTrigger": true}]}]})");
+                 {"name": "Prisoner", "template": "templates/prisoner.json", "position": [0.5, 0, 0.5],
+                  "rotation": [0, 40, 0]}]})");
     PrisonAlly& ally = Find<PrisonAlly>();
     EXPECT_EQ(ally.character.get(), player->object().GetComponent<Character>());
     ally.OnTriggerEnter(*stranger);
+    EXPECT_FALSE(ally.carried());
     EXPECT_NEAR(ally.transform().localPosition().x, 0.5f, 1e-4);
+
     ally.OnTriggerEnter(*player);
-    EXPECT_NEAR(ally.transform().localPosition().x, 0, 1e-5);
-    EXPECT_NEAR(ally.transform().localPosition().y, 0, 1e-5);
-    EXPECT_NEAR(ally.transform().localScale().x, 1, 1e-5);
+    EXPECT_TRUE(ally.carried());
+    Transform& seat = *player->transform().Find("CarryPoint");
+    EXPECT_EQ(ally.transform().parent(), &seat) << "on the character's back";
+    EXPECT_NEAR(Distance(ally.transform().position(), seat.position()), 0, 1e-4);
     EXPECT_NEAR(Quat::Angle(ally.transform().localRotation(), Quat::Identity()), 0, 1e-3);
+    EXPECT_FALSE(ally.GetComponent<Collider>()->enabled()) << "freed once";
+    EXPECT_TRUE(Spawned("LootFx"));
+
+    player->transform().SetPosition({-2, 0, 4});
+    EXPECT_NEAR(Distance(ally.transform().position(), seat.position()), 0, 1e-4) << "it rides along";
+    ally.OnTriggerEnter(*player);
+    EXPECT_EQ(ally.transform().parent(), &seat);
 }
 
 // ---- the item bar ------------------------------------------------------------

@@ -184,8 +184,10 @@ TEST_F(Watchers, EnemyConeSearchesFiveTimesASecondAndCyclesIdleAndAttack) {
     e.RunSeconds(0.15f);
     EXPECT_EQ(enemy->enemyState, EnemyState::Attack);
     EXPECT_EQ(c->playerState, PlayerState::Lose);
+    EXPECT_FALSE(c->playerCollider()->enabled()) << "the catch is applied: the walk stops";
     EXPECT_EQ(fov->visibleTargets.size(), 1u);
     EXPECT_NEAR(Dot(gun->transform().forward(), ViewCone::Normalize(Vec3{1, 0, 3} - gun->transform().position())), 1, 1e-4f);
+    c->playerCollider()->SetEnabled(true);  // back in view for the rest of the cycle
 
     c->transform().SetPosition({0, 0, -3});  // behind the gunner
     e.RunSeconds(0.2f);
@@ -210,6 +212,8 @@ TEST_F(Watchers, MeleeConeNeverResetsAndSearchesOnWhenDisabled) {
     e.RunSeconds(0.25f);
     EXPECT_EQ(enemy->enemyState, EnemyState::Attack);
     EXPECT_EQ(c->playerState, PlayerState::Lose);
+    EXPECT_FALSE(c->playerCollider()->enabled()) << "the catch is applied: the walk stops";
+    c->playerCollider()->SetEnabled(true);
     c->transform().SetPosition({0, 0, -3});
     e.RunSeconds(0.2f);
     EXPECT_EQ(enemy->enemyState, EnemyState::Attack) << "this variant never sets Idle";
