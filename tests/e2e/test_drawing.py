@@ -31,7 +31,7 @@ play.check(sweep["character"]["gameState"] == "NotStart",
            "no stroke across the wall is accepted (%d strokes, %.1f to %.1f per frame): %s"
            % (len(speeds), speeds[0], speeds[-1], sweep["character"]))
 play.check(sweep["character"]["playerState"] == "Idle", "the character never walks: %s" % sweep["character"])
-play.check(sweep["map"]["timeLimit"] == 10, "the clock never runs")
+play.check(sweep["map"]["timeLimit"] == probe["map"]["timeLimit"], "the clock never runs")
 
 # The same brisk finger around the wall, through the gap, is a path.
 around = ["start", [3.8, wall_z - 3], [3.8, wall_z + 2], [1, wall_z + 5.5], "finish"]

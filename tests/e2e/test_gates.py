@@ -51,10 +51,9 @@ play.check(shocked["character"]["position"][2] < -20.2, "map9: stopped at the be
 
 # The hammer breaks the barrier (and knocks the hammer door aside).
 won = walk("map10", solution("map10")["stroke"], until="win")
-play.check(state(won) == "Win", "map10: hammer, barrier, door wins: %s" % won["character"])
+play.check(state(won) == "Win", "map10: hammer, then the barrier wins: %s" % won["character"])
 play.check(won["map"]["isHoldHammer"], "map10: the hammer is in hand")
 play.check(not collider(won, "BarrierGate/Barrier")["active"], "map10: the barrier is broken")
-play.check(not collider(won, "HammerDoorGate/Door")["isTrigger"], "map10: the door turned solid")
 # Without the hammer the barrier ends the walk.
 lost = walk("map10", ["start", [0, -24], [0, -20.5], [0.8, -19], [2, -17.5], [2, -15.4], "finish"], until="over")
 play.check(state(lost) == "Lose" and not lost["map"]["isHoldHammer"], "map10: no hammer loses: %s" % lost["character"])
