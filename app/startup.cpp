@@ -21,6 +21,7 @@
 #include "game/game.h"
 #include "game/level/map_watcher.h"
 #include "game/ui/fps_display.h"
+#include "game/ui/save_notice.h"
 
 namespace ink::app {
 
@@ -51,6 +52,12 @@ void SetUpEngine(Engine& e, const Options& o) {
     if (o.headless) EnableHeadlessRendering(e, o.width, o.height);
     EnableUi(e);
     inkway::SetUpGame(e);
+    {
+        // Says on screen when progress cannot be saved, whatever the reason.
+        Object* notice = e.CreateObject("SaveNotice");
+        notice->AddComponent<inkway::SaveNotice>();
+        e.DontDestroyOnLoad(notice);
+    }
     if (o.fps) {
         Object* overlay = e.CreateObject("FrameTime");
         overlay->AddComponent<inkway::FPSDisplay>();

@@ -1,3 +1,4 @@
+#include "game/ui/save_notice.h"
 #include "game/script_hooks.h"
 
 #include <set>
@@ -226,6 +227,8 @@ ink::Json DumpState(ink::Engine& e) {
         for (const auto& v : audio->vibrations())
             haptics.push_back({{"pattern", v.pattern}, {"ms", v.ms}, {"strength", v.strength}, {"time", v.time}});
     d["haptics"] = haptics;
+    // The line saying that progress cannot be saved, or "".
+    d["saveNotice"] = SaveNotice::Text();
     // The guards (pulled into a fight: Alive false; struck: body collider off), every
     // vision cone (shown, in its alert look, how many targets it reacted to), the
     // balloons still up and the red alarm overlay.

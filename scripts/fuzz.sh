@@ -1,13 +1,14 @@
 #!/bin/sh
 # Runs every fuzz target in BUILD/fuzz for SECONDS each, from a corpus made of the
 # shipped files (records, templates and maps, scripts from the reference strokes, a
-# small glTF). Usage: sh scripts/fuzz.sh BUILD SECONDS
+# small glTF) and the seeds under tests/fuzz/seeds (templates placed inside themselves). Usage: sh scripts/fuzz.sh BUILD SECONDS
 set -eu
 BUILD="$1"
 SECONDS_EACH="${2:-60}"
 CORPUS="$BUILD/corpus"
 mkdir -p "$CORPUS/record" "$CORPUS/template" "$CORPUS/script" "$CORPUS/gltf"
 cp assets/templates/*.json assets/maps/*.json "$CORPUS/template/" 2>/dev/null || true
+cp tests/fuzz/seeds/template/*.json "$CORPUS/template/"
 cp assets/config/*.json "$CORPUS/record/"
 printf '%s' '{"Gold":250,"CurrentLevel":3,"isTutorLevel":false,"UnlockedSkinIds":[0,2],"CanUnlockSkinIds":[1,3],"CurrentSkinId":2}' \
     > "$CORPUS/record/player.json"

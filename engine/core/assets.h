@@ -2,6 +2,7 @@
 // loader per asset type (templates, meshes, textures, clips ...).
 #pragma once
 #include <any>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -24,8 +25,10 @@ public:
     std::filesystem::path Resolve(const std::string& rel) const;
     // True when `full` (a path on disk) lies inside the assets folder.
     bool Contains(const std::filesystem::path& full) const;
-    // Reads a whole file under the root; throws ContentError naming it when missing.
+    // Reads a whole file under the root; throws ContentError naming it when missing, when
+    // it is not a regular file (a folder, a pipe, a device) or is over kMaxTextBytes.
     std::string ReadText(const std::string& rel) const;
+    static constexpr uint64_t kMaxTextBytes = 32ull * 1024 * 1024;
     bool Exists(const std::string& rel) const;
 
     template <class T>

@@ -42,7 +42,12 @@ void Engine::LoadProjectSettings() {
     } catch (const std::exception& ex) {
         throw ContentError(assets.Resolve("project.json").string() + ": not valid JSON: " + ex.what());
     }
+    std::string file = assets.Resolve("project.json").string();
+    if (!j.is_object()) throw ContentError(file + ": expected an object of project settings, got " + Excerpt(j, 40));
     if (j.contains("layers")) {
+        if (!j["layers"].is_object())
+            throw ContentError(file + ": field \"layers\": expected an object of layer numbers and names, got " +
+                               Excerpt(j["layers"], 40));
         for (auto& [k, v] : j["layers"].items()) {
             int idx = -1;
             try { idx = std::stoi(k); } catch (...) {}

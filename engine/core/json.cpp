@@ -17,6 +17,10 @@ Json ParseJson(std::string_view text) {
             continue;
         }
         if (c == '"') inString = true;
+        // The parser takes a NUL for the end of the text and would drop what follows;
+        // it is trailing garbage like any other.
+        else if (c == '\0')
+            throw JsonError("a NUL byte at line " + std::to_string(line));
         else if (c == '[' || c == '{') {
             if (++depth > kMaxJsonDepth)
                 throw JsonError("nested deeper than " + std::to_string(kMaxJsonDepth) + " levels at line " + std::to_string(line));

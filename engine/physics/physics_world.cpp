@@ -741,7 +741,13 @@ struct PhysicsWorld::Impl {
             uint64_t v = c->transform().version();
             if (v == s.version) continue;
             s.version = v;
-            s.object->setWorldTransform(Bt(c->worldCenter(), c->transform().rotation()));
+            // A sphere that only turns about its centre (a spinning pickup) covers the
+            // same ground: it stays among the still colliders, so a pile of them on one
+            // spot holds no pairs, whose number would grow with the square of the pile.
+            Vec3 center = c->worldCenter();
+            bool turnedInPlace = dynamic_cast<SphereCollider*>(c) && Near(In(s.object->getWorldTransform().getOrigin()), center);
+            s.object->setWorldTransform(Bt(center, c->transform().rotation()));
+            if (turnedInPlace && !s.node.moved) continue;
             s.node.moved = true;
             if (s.group != GroupOf(s)) {  // now it may touch other static ones
                 world.removeCollisionObject(s.object.get());

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <stdexcept>
 
 #include "engine/core/engine.h"
@@ -84,6 +85,9 @@ bool Platform::OpenUrl(const std::string& url) {
 }
 
 void Platform::OnFrameBegin() {
+    // Writes kept back by another program's lock land as soon as it lets go.
+    if (settings_.queuedWrites() > 0)
+        settings_.RetryQueued(std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count());
     if (started_) return;
     started_ = true;
     // Copies: a hook may add hooks, which then wait for no later frame.

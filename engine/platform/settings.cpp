@@ -6,7 +6,9 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -43,6 +45,11 @@ struct StmtScope {
         sqlite3_clear_bindings(s);
     }
 };
+
+bool IsBusy(int rc) {
+    rc &= 0xff;
+    return rc == SQLITE_BUSY || rc == SQLITE_LOCKED;
+}
 
 bool IsDamage(int rc) {
     rc &= 0xff;
@@ -136,22 +143,29 @@ Settings::OpenResult Settings::OpenFile(const std::string& file, Access access, 
         error = "the file is write-protected";
         return OpenResult::Failed;
     }
-    sqlite3_busy_timeout(d->db, 2000);
+    // Writes never wait for another program's lock (they are kept and tried again).
+    sqlite3_busy_timeout(d->db, 0);
     db_ = std::move(d);
     cache_.clear();
     return OpenResult::Ok;
 }
 
-bool Settings::TakeFolderLock() {
+Settings::Lock Settings::TakeFolderLock(std::string& error) {
     // An advisory lock beside the database, held for the whole run: two games writing
     // one record would each overwrite the other's progress.
     std::string lockPath = (fs::path(dir_) / "prefs.lock").string();
     lockFd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (lockFd_ < 0) return true;  // a folder we cannot write to: the read-only path says so
-    if (::flock(lockFd_, LOCK_EX | LOCK_NB) == 0) return true;
+    if (lockFd_ < 0) {
+        error = lockPath + " cannot be opened: " + std::strerror(errno);
+        return Lock::Unavailable;
+    }
+    if (::flock(lockFd_, LOCK_EX | LOCK_NB) == 0) return Lock::Taken;
+    int err = errno;
     ::close(lockFd_);
     lockFd_ = -1;
-    return false;
+    if (err == EWOULDBLOCK) return Lock::Held;
+    error = lockPath + " cannot be locked: " + std::strerror(err);
+    return Lock::Unavailable;
 }
 
 void Settings::ReleaseFolderLock() {
@@ -200,19 +214,59 @@ void Settings::InMemory() {
     log_.Error("settings: values are kept in memory for this run only");
 }
 
+bool Settings::OpenReadOnly(const std::string& why, const std::string& problem) {
+    // The player's file stays where it is; read what it holds if that much works.
+    db_.reset();
+    std::error_code ec;
+    std::string readError;
+    bool readable = false;
+    if (fs::exists(path_, ec)) {
+        readable = OpenFile(path_, Access::ReadOnly, readError) == OpenResult::Ok;
+        // A full disk or an I/O error can refuse the journal's files as well; the
+        // committed database may still be read as it stands (unless another program
+        // holds it locked, and may be writing it).
+        if (!readable && !IsBusy(lastRc_)) {
+            db_.reset();
+            readable = OpenFile(path_, Access::Immutable, readError) == OpenResult::Ok;
+        }
+    }
+    openProblem_ = problem;
+    if (readable) {
+        readOnly_ = true;
+        log_.Error("settings: " + path_ + " can be read but not written (" + why +
+                   "); progress made in this run cannot be saved");
+        return false;
+    }
+    db_.reset();
+    log_.Error("settings: " + path_ + " cannot be opened (" + why + "); it is left as it is");
+    InMemory();
+    return false;
+}
+
 bool Settings::Open(const std::string& dataDir) {
     Close();
     inMemory_ = readOnly_ = inUseElsewhere_ = false;
     movedAside_.clear();
+    openProblem_.clear();
+    queued_.clear();
+    writeRc_ = 0;
     dir_ = dataDir.empty() ? "." : dataDir;
     std::error_code ec;
     fs::create_directories(dir_, ec);
     if (ec) log_.Warn("settings: could not create the data folder " + dir_ + ": " + ec.message());
     path_ = (fs::path(dir_) / kFileName).string();
-    if (!TakeFolderLock()) {
-        inUseElsewhere_ = true;
-        log_.Error("settings: " + dir_ + " is in use by another running Inkway");
-        return false;
+    std::string lockError;
+    switch (TakeFolderLock(lockError)) {
+        case Lock::Taken: break;
+        case Lock::Held:
+            inUseElsewhere_ = true;
+            log_.Error("settings: " + dir_ + " is in use by another running Inkway");
+            return false;
+        case Lock::Unavailable:
+            // Without the lock another game may be writing the same file: this one
+            // only reads, so that two never both write.
+            if (!fs::exists(dir_, ec) || !fs::is_directory(dir_, ec)) break;  // nothing to share: memory
+            return OpenReadOnly(lockError + ", so this run does not write the save", "the save's lock cannot be taken");
     }
     // Something other than a file where the database belongs is damage, not a lock.
     auto st = fs::symlink_status(path_, ec);
@@ -227,28 +281,12 @@ bool Settings::Open(const std::string& dataDir) {
             case OpenResult::Failed: break;  // locked, disk full, I/O: maybe passing
         }
     }
-    // The player's file stays where it is; read what it holds if that much works.
-    db_.reset();
-    std::string readError;
-    bool readable = false;
-    if (fs::exists(path_, ec)) {
-        readable = OpenFile(path_, Access::ReadOnly, readError) == OpenResult::Ok;
-        int rc = lastRc_ & 0xff;
-        if (!readable && (rc == SQLITE_CANTOPEN || rc == SQLITE_READONLY)) {
-            db_.reset();
-            readable = OpenFile(path_, Access::Immutable, readError) == OpenResult::Ok;
-        }
-    }
-    if (readable) {
-        readOnly_ = true;
-        log_.Error("settings: " + path_ + " can be read but not written (" + error +
-                   "); progress made in this run cannot be saved");
-        return false;
-    }
-    db_.reset();
-    log_.Error("settings: " + path_ + " cannot be opened (" + error + "); it is left as it is");
-    InMemory();
-    return false;
+    int rc = lastRc_ & 0xff;
+    std::string problem = rc == SQLITE_FULL    ? "the disk is full"
+                          : rc == SQLITE_IOERR ? "the disk reports an error"
+                          : rc == SQLITE_BUSY || rc == SQLITE_LOCKED ? "the save is locked by another program"
+                                                                      : "the save can only be read";
+    return OpenReadOnly(error, problem);
 }
 
 std::string Settings::GetString(const std::string& key, const std::string& def) const {
@@ -315,70 +353,158 @@ Settings::Value Settings::Read(std::string_view key, bool& sure) const {
 
 bool Settings::HasKey(const std::string& key) const { return Get(key).kind != Value::Kind::Absent; }
 
-template <class Bind>
-bool Settings::Write(const char* what, const std::string& key, Bind bind) {
-    // Whatever happens to the write, the next read of the key goes to the file.
-    if (auto it = cache_.find(key); it != cache_.end()) cache_.erase(it);
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        if (!db_ || readOnly_) return false;  // a read-only store said so when it opened
-        // One statement outside any open transaction is one transaction of its own.
-        sqlite3_stmt* s = std::string_view(what) == "delete" ? db_->del : db_->set;
-        int rc;
-        {
-            StmtScope scope{s};
-            sqlite3_bind_text(s, 1, key.data(), int(key.size()), SQLITE_STATIC);
-            bind(s);
-            rc = sqlite3_step(s);
+int Settings::Step(const std::string& key, const Value& v) {
+    // One statement outside any open transaction is one transaction of its own.
+    sqlite3_stmt* s = v.kind == Value::Kind::Absent ? db_->del : db_->set;
+    StmtScope scope{s};
+    sqlite3_bind_text(s, 1, key.data(), int(key.size()), SQLITE_STATIC);
+    switch (v.kind) {
+        case Value::Kind::Integer: sqlite3_bind_int64(s, 2, v.integer); break;
+        case Value::Kind::Real: sqlite3_bind_double(s, 2, v.real); break;
+        case Value::Kind::Text: sqlite3_bind_text(s, 2, v.bytes.data(), int(v.bytes.size()), SQLITE_STATIC); break;
+        case Value::Kind::Blob: sqlite3_bind_blob(s, 2, v.bytes.data(), int(v.bytes.size()), SQLITE_STATIC); break;
+        case Value::Kind::Absent: break;
+    }
+    return sqlite3_step(s);
+}
+
+void Settings::Queue(const std::string& key, const Value& v) {
+    if (queued_.empty())
+        log_.Warn("settings: " + path_ + " is locked by another program; changes are kept and written once it is free");
+    cache_.insert_or_assign(key, v);  // reads answer the newest value meanwhile
+    for (auto& [k, value] : queued_)
+        if (k == key) {
+            value = v;
+            return;
         }
+    queued_.emplace_back(key, v);
+}
+
+bool Settings::IsQueued(std::string_view key) const {
+    for (auto& q : queued_)
+        if (q.first == key) return true;
+    return false;
+}
+
+bool Settings::FlushQueued() {
+    if (queued_.empty()) return true;
+    if (!db_ || readOnly_) return false;
+    // Kept writes land together and in their order: a copy queued before the record
+    // that replaces it never arrives after it.
+    if (sqlite3_exec(db_->db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+    for (auto& [key, v] : queued_) {
+        int rc = Step(key, v);
+        if (rc != SQLITE_DONE) {
+            sqlite3_exec(db_->db, "ROLLBACK", nullptr, nullptr, nullptr);
+            if (!IsBusy(rc)) writeRc_ = rc;
+            return false;
+        }
+    }
+    if (sqlite3_exec(db_->db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        sqlite3_exec(db_->db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return false;
+    }
+    ++commits_;
+    writeRc_ = 0;
+    for (auto& q : queued_) cache_.erase(q.first);
+    log_.Info("settings: " + std::to_string(queued_.size()) + " kept changes reached " + path_);
+    queued_.clear();
+    PersistStorage();
+    return true;
+}
+
+bool Settings::RetryQueued(double now, double interval) {
+    if (queued_.empty()) return true;
+    if (now - lastRetry_ < interval) return false;
+    lastRetry_ = now;
+    return FlushQueued();
+}
+
+bool Settings::Write(const std::string& key, const Value& v) {
+    auto refuse = [&] {
+        // The next read of the key goes to the file, which still holds the old value.
+        if (auto it = cache_.find(key); it != cache_.end()) cache_.erase(it);
+        return false;
+    };
+    if (!db_ || readOnly_) return refuse();  // a read-only store said so when it opened
+    // Behind writes already kept back: in their order, never before them.
+    if (!queued_.empty() && !FlushQueued()) {
+        Queue(key, v);
+        return false;
+    }
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (!db_) return refuse();
+        int rc = Step(key, v);
         if (rc == SQLITE_DONE) {
+            if (auto it = cache_.find(key); it != cache_.end()) cache_.erase(it);
             ++commits_;
+            writeRc_ = 0;
             PersistStorage();
             return true;
+        }
+        // Never wait for another program's lock in the middle of a frame.
+        if (IsBusy(rc)) {
+            Queue(key, v);
+            return false;
         }
         std::string error = db_->Error();
         if (attempt == 0 && IsDamage(rc) && !inMemory_) {
             Recover(error);  // fresh file, or memory if even that failed; then try again
             continue;
         }
-        std::string msg = "settings: could not ";
-        msg.append(what).append(" \"").append(key).append("\": ").append(error);
-        log_.Error(msg);
-        return false;
+        writeRc_ = rc;
+        log_.Error(std::string("settings: could not ") + (v.kind == Value::Kind::Absent ? "delete" : "store") + " \"" +
+                   key + "\": " + error);
+        return refuse();
     }
-    return false;
+    return refuse();
 }
 
 bool Settings::SetString(const std::string& key, const std::string& value) {
-    return Write("store", key, [&](sqlite3_stmt* s) { sqlite3_bind_text(s, 2, value.data(), int(value.size()), SQLITE_STATIC); });
+    Value v;
+    v.kind = Value::Kind::Text;
+    v.bytes = value;
+    return Write(key, v);
 }
 
 bool Settings::SetInt(const std::string& key, int64_t value) {
-    return Write("store", key, [&](sqlite3_stmt* s) { sqlite3_bind_int64(s, 2, value); });
+    Value v;
+    v.kind = Value::Kind::Integer;
+    v.integer = value;
+    return Write(key, v);
 }
 
-bool Settings::DeleteKey(const std::string& key) {
-    return Write("delete", key, [](sqlite3_stmt*) {});
-}
+bool Settings::DeleteKey(const std::string& key) { return Write(key, Value{}); }
 
-bool Settings::Set(const std::string& key, const Value& v) {
-    switch (v.kind) {
-        case Value::Kind::Integer: return SetInt(key, v.integer);
-        case Value::Kind::Real:
-            return Write("store", key, [&](sqlite3_stmt* s) { sqlite3_bind_double(s, 2, v.real); });
-        case Value::Kind::Text: return SetString(key, v.bytes);
-        case Value::Kind::Blob:
-            return Write("store", key, [&](sqlite3_stmt* s) {
-                sqlite3_bind_blob(s, 2, v.bytes.data(), int(v.bytes.size()), SQLITE_STATIC);
-            });
-        default: return DeleteKey(key);
-    }
-}
+bool Settings::Set(const std::string& key, const Value& v) { return Write(key, v); }
 
 void Settings::Flush() {
     if (!db_ || inMemory_ || readOnly_) return;
+    if (!queued_.empty()) {
+        // Quitting or going away: a moment's wait for the lock is better than losing them.
+        sqlite3_busy_timeout(db_->db, 1000);
+        if (!FlushQueued())
+            log_.Error("settings: " + path_ + " stayed locked; " + std::to_string(queued_.size()) +
+                       " changes of this run were not saved");
+        sqlite3_busy_timeout(db_->db, 0);
+    }
     int rc = sqlite3_wal_checkpoint_v2(db_->db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     if (rc != SQLITE_OK && rc != SQLITE_BUSY) log_.Warn("settings: checkpoint of " + path_ + " failed: " + db_->Error());
     else PersistStorage();
+}
+
+std::string Settings::saveProblem() const {
+    if (inUseElsewhere_) return "another Inkway is using this save";
+    if (inMemory_) return "the save file cannot be opened";
+    if (readOnly_) return openProblem_.empty() ? "the save can only be read" : openProblem_;
+    if (!queued_.empty()) return "the save is locked by another program";
+    switch (writeRc_ & 0xff) {
+        case 0: return "";
+        case SQLITE_FULL: return "the disk is full";
+        case SQLITE_IOERR: return "the disk reports an error";
+        case SQLITE_READONLY: return "the save is read-only";
+        default: return "the save cannot be written";
+    }
 }
 
 std::string ResolveDataDir(const std::string& cliValue) {

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace ink {
 
@@ -64,7 +66,10 @@ public:
     int64_t GetInt(const std::string& key, int64_t def = 0) const;
     bool HasKey(const std::string& key) const;
 
-    // Writes answer false (and log why) when the value could not be stored.
+    // Writes answer false (and log why) when the value could not be stored. A write that
+    // finds the file locked by another program never waits for it: the value is kept
+    // (reads answer it) and written, in the order the writes came, by RetryQueued or
+    // Flush once the file is free.
     bool SetString(const std::string& key, const std::string& value);
     bool SetInt(const std::string& key, int64_t value);
     bool DeleteKey(const std::string& key);
@@ -72,8 +77,19 @@ public:
     // How many writes have been committed since the store was made.
     uint64_t commits() const { return commits_; }
 
-    // Moves committed writes from the journal into the database file (quit, background).
+    // Moves committed writes from the journal into the database file (quit, background),
+    // waiting a moment for a locked file so that queued writes reach it.
     void Flush();
+
+    // Writes kept back because the file was locked: tried again at most every
+    // `interval` seconds of `now` (any clock in seconds), all in one transaction.
+    bool RetryQueued(double now, double interval = 0.5);
+    size_t queuedWrites() const { return queued_.size(); }
+    bool IsQueued(std::string_view key) const;
+
+    // Why progress made now does not reach the file, in a few words for the player
+    // ("" while every write lands): read-only, in memory, locked, the disk full.
+    std::string saveProblem() const;
 
 private:
     struct Db;
@@ -83,12 +99,19 @@ private:
     enum class OpenResult { Ok, Damaged, Failed };
     enum class Access { ReadWrite, ReadOnly, Immutable };
     OpenResult OpenFile(const std::string& file, Access access, std::string& error);
-    bool TakeFolderLock();
+    enum class Lock { Taken, Held, Unavailable };
+    Lock TakeFolderLock(std::string& error);
+    // After the file could not be opened for writing: read-only, else in memory.
+    bool OpenReadOnly(const std::string& why, const std::string& problem);
     void ReleaseFolderLock();
     bool Recover(const std::string& why);
     void InMemory();
     bool MoveAside(const std::string& why);
-    template <class Bind> bool Write(const char* what, const std::string& key, Bind bind);
+    bool Write(const std::string& key, const Value& v);
+    // One statement for `v` under `key`; answers sqlite's code.
+    int Step(const std::string& key, const Value& v);
+    bool FlushQueued();
+    void Queue(const std::string& key, const Value& v);
 
     Log& log_;
     std::unique_ptr<Db> db_;
@@ -97,8 +120,12 @@ private:
     bool readOnly_ = false;
     bool inUseElsewhere_ = false;
     int lockFd_ = -1;
-    int lastRc_ = 0;
-    uint64_t commits_ = 0;  // sqlite's answer to the last failed open
+    int lastRc_ = 0;        // sqlite's answer to the last failed open
+    int writeRc_ = 0;       // sqlite's answer to the last failed write (0 after one lands)
+    uint64_t commits_ = 0;
+    std::string openProblem_;
+    std::vector<std::pair<std::string, Value>> queued_;
+    double lastRetry_ = -1e9;
 };
 
 // The data folder: `cliValue` (--data-dir) if given, else INKWAY_DATA_DIR, else the

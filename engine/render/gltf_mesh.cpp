@@ -96,21 +96,37 @@ Mat4 Mirror(const Mat4& m) {
 }
 
 // Buffer files are read only from inside the allowed folder: a uri such as
-// "../../../etc/passwd" is refused rather than followed.
+// "../../../etc/passwd" is refused rather than followed, and so is a symbolic link
+// inside the folder that points out of it (paths are compared once resolved).
 struct Confined {
-    std::filesystem::path root;
+    std::filesystem::path root;  // resolved
 };
+
+constexpr uintmax_t kMaxGltfBytes = 64ull * 1024 * 1024;
 
 bool ConfinedRead(std::vector<unsigned char>* out, std::string* err, const std::string& path, void* user) {
     auto* c = static_cast<Confined*>(user);
+    std::error_code ec;
+    std::filesystem::path real = std::filesystem::weakly_canonical(path, ec);
+    if (ec) real = std::filesystem::path(path).lexically_normal();
     if (!c->root.empty()) {
-        std::filesystem::path rel = std::filesystem::path(path).lexically_normal().lexically_relative(c->root);
+        std::filesystem::path rel = real.lexically_relative(c->root);
         if (rel.empty() || *rel.begin() == ".." || rel.is_absolute()) {
             if (err) *err += "buffer \"" + path + "\" lies outside the assets folder";
             return false;
         }
     }
-    return tinygltf::ReadWholeFile(out, err, path, nullptr);
+    // Only regular files of sane size: a pipe would hold the load, a device never end.
+    auto st = std::filesystem::status(real, ec);
+    if (!ec && std::filesystem::exists(st) && !std::filesystem::is_regular_file(st)) {
+        if (err) *err += "\"" + path + "\" is not a regular file";
+        return false;
+    }
+    if (!ec && std::filesystem::is_regular_file(st) && std::filesystem::file_size(real, ec) > kMaxGltfBytes) {
+        if (err) *err += "\"" + path + "\" is larger than " + std::to_string(kMaxGltfBytes / (1024 * 1024)) + " MB";
+        return false;
+    }
+    return tinygltf::ReadWholeFile(out, err, real.string(), nullptr);
 }
 
 }  // namespace
@@ -120,7 +136,12 @@ std::shared_ptr<Mesh> LoadGltfMesh(const std::string& fullPath, const std::strin
     const std::string& file = displayName.empty() ? fullPath : displayName;
     tinygltf::TinyGLTF loader;
     loader.SetImageLoader(SkipImage, nullptr);
-    Confined confined{allowedRoot.empty() ? std::filesystem::path() : std::filesystem::path(allowedRoot).lexically_normal()};
+    Confined confined;
+    if (!allowedRoot.empty()) {
+        std::error_code ec;
+        confined.root = std::filesystem::weakly_canonical(allowedRoot, ec);
+        if (ec) confined.root = std::filesystem::path(allowedRoot).lexically_normal();
+    }
     loader.SetFsCallbacks({&tinygltf::FileExists, &tinygltf::ExpandFilePath, &ConfinedRead, &tinygltf::WriteWholeFile, &confined});
     tinygltf::Model model;
     std::string err, warn;

@@ -8,6 +8,41 @@ namespace ink {
 
 namespace {
 
+// The templates being placed, outermost first, across nested loads: a template that
+// places itself (directly or through others) is refused as a cycle, and a chain deeper
+// than kMaxTemplateDepth as too deep, instead of recursing until the stack runs out.
+constexpr size_t kMaxTemplateDepth = 64;
+thread_local std::vector<std::string> tPlacing;
+
+struct Placing {
+    explicit Placing(const std::string& path) { tPlacing.push_back(path); }
+    ~Placing() { tPlacing.pop_back(); }
+    Placing(const Placing&) = delete;
+    Placing& operator=(const Placing&) = delete;
+};
+
+// Said once where the chain is found and passed up unchanged by every file around it.
+class TemplateChainError : public ContentError {
+public:
+    using ContentError::ContentError;
+};
+
+std::string Chain(size_t from, const std::string& last) {
+    std::string out;
+    for (size_t i = from; i < tPlacing.size(); ++i) out += tPlacing[i] + " -> ";
+    return out + last;
+}
+
+void CheckPlacing(const std::string& file, const std::string& objPath, const std::string& tpath) {
+    for (size_t i = 0; i < tPlacing.size(); ++i)
+        if (tPlacing[i] == tpath)
+            throw TemplateChainError(file + ": object \"" + objPath + "\": field \"template\": \"" + tpath +
+                                     "\" is placed inside itself, a cycle: " + Chain(i, tpath));
+    if (tPlacing.size() >= kMaxTemplateDepth)
+        throw TemplateChainError(file + ": object \"" + objPath + "\": field \"template\": templates placed more than " +
+                                 std::to_string(kMaxTemplateDepth) + " deep: " + Chain(0, tpath));
+}
+
 struct Builder {
     Engine& e;
     std::string file;
@@ -102,12 +137,17 @@ struct Builder {
         if (j.contains("template")) {
             if (!j["template"].is_string()) Fail(objPath, "field \"template\"", "expected a path");
             std::string tpath = j["template"].get<std::string>();
+            CheckPlacing(file, objPath, tpath);
+            Placing placing(tpath);
             std::shared_ptr<Template> t;
             try {
                 t = e.assets.Load<Template>(tpath);
+            } catch (const TemplateChainError&) {
+                throw;
             } catch (const ContentError& ce) {
                 Fail(objPath, "field \"template\"", ce.what());
             }
+            if (!t) Fail(objPath, "field \"template\"", "\"" + tpath + "\" did not load");
             // The placed template resolves its own paths in its own scope.
             Builder inner(e, t->path);
             o = inner.BuildRoot(t->root, parent);
@@ -216,6 +256,8 @@ void RegisterTemplateLoader(Engine& eng) {
         // itself is caught as a cycle rather than recursing forever.
         e.assets.Put<Template>(path, t);
         // Dry build: authoring errors surface now, when the template is first named.
+        std::unique_ptr<Placing> placing;
+        if (tPlacing.empty() || tPlacing.back() != path) placing = std::make_unique<Placing>(path);
         Builder b(e, path);
         try {
             b.BuildRoot(t->root, nullptr);

@@ -17,8 +17,12 @@ ink::Settings* DataManager::store() const {
 
 void DataManager::OnAwake() {
     LoadUserData();
-    CheckRecordAgainstConfig();
-    CheckSkinDataSave();
+    {
+        // Mended and seeded lists reach the store in one write.
+        SaveBatch batch(*this);
+        CheckRecordAgainstConfig();
+        CheckSkinDataSave();
+    }
     RunOnStart(engine());
 }
 
@@ -34,18 +38,31 @@ std::string DataManager::CorruptKey(int n) {
     return n <= 1 ? std::string(kCorruptKey) : std::string(kCorruptKey) + "." + std::to_string(n);
 }
 
-void DataManager::KeepAside(const ink::Settings::Value& stored, const std::string& why) {
+bool DataManager::KeepAside(const ink::Settings::Value& stored, const std::string& why) {
     ink::Settings* s = store();
-    if (!s) return;
+    if (!s) return true;
     int slot = 1;
     while (slot <= kKeptCorruptCopies && s->HasKey(CorruptKey(slot))) ++slot;
+    bool ok = true;
     if (slot > kKeptCorruptCopies) {  // full: the oldest makes room
-        for (int n = 1; n < kKeptCorruptCopies; ++n) s->Set(CorruptKey(n), s->Get(CorruptKey(n + 1)));
+        for (int n = 1; n < kKeptCorruptCopies; ++n) ok = s->Set(CorruptKey(n), s->Get(CorruptKey(n + 1))) && ok;
         slot = kKeptCorruptCopies;
     }
-    s->Set(CorruptKey(slot), stored);
-    engine().log.Warn(s->path() + ": stored \"" + kUserDataKey + "\" " + why + "; kept it under \"" +
-                      CorruptKey(slot) + "\"");
+    ok = s->Set(CorruptKey(slot), stored) && ok;
+    // A copy kept back by a lock lands before anything written after it.
+    if (ok || s->IsQueued(CorruptKey(slot))) {
+        copyHeld_ = false;
+        engine().log.Warn(s->path() + ": stored \"" + kUserDataKey + "\" " + why + "; kept it under \"" +
+                          CorruptKey(slot) + "\"");
+        return true;
+    }
+    if (!copyHeld_)
+        engine().log.Error(s->path() + ": stored \"" + kUserDataKey + "\" " + why + ", but a copy could not be kept (" +
+                           s->saveProblem() + "); the stored record is left as it is and is not written over");
+    copyHeld_ = true;
+    heldCopy_ = stored;
+    heldWhy_ = why;
+    return false;
 }
 
 void DataManager::CheckRecordAgainstConfig() {
@@ -71,7 +88,31 @@ void DataManager::CheckRecordAgainstConfig() {
         skin = 0;
         mended = true;
     }
+    // Ids that name no configured skin, repeats, and (for the unlockable list) skins
+    // already owned: a purchase must always grant what it charges for.
+    auto check = [&](std::vector<int>& list, const char* field, bool dropOwned) {
+        std::vector<int> kept, dropped;
+        for (int id : list) {
+            bool bad = !IsConfiguredSkinId(id) || std::find(kept.begin(), kept.end(), id) != kept.end() ||
+                       (dropOwned && IsUnlockedSkinId(id));
+            (bad ? dropped : kept).push_back(id);
+        }
+        if (dropped.empty()) return;
+        std::string ids;
+        for (int id : dropped) ids += (ids.empty() ? "" : ", ") + std::to_string(id);
+        engine().log.Warn(where + "\"" + field + "\": dropped " + ids + " (" + std::to_string(skins) + " skins in " +
+                          config + " \"mainCharacters\"" + (dropOwned ? ", ids listed once, none already owned)" : ", ids listed once)"));
+        list = std::move(kept);
+        mended = true;
+    };
+    check(userData->UnlockedSkinIds, "UnlockedSkinIds", false);
+    check(userData->CanUnlockSkinIds, "CanUnlockSkinIds", true);
     if (mended) SaveUserData();
+}
+
+bool DataManager::IsConfiguredSkinId(int id) const {
+    int n = assetManager ? int(assetManager->mainCharacters.size()) : 0;
+    return id >= 0 && id < n;
 }
 
 void DataManager::LoadUserData() {
@@ -121,19 +162,40 @@ void DataManager::LoadUserData() {
     if (damaged) KeepAside(stored, "had fields of the wrong type, which start fresh");
 }
 
+std::string DataManager::saveProblem() const {
+    if (copyHeld_) return "the damaged save could not be copied";
+    ink::Settings* s = store();
+    return s ? s->saveProblem() : std::string("there is no save");
+}
+
+std::string DataManager::settingProblem() const {
+    if (engine().time.realtimeSinceStartup - settingFailedAt_ > 4.0) return "";
+    return settingProblem_;
+}
+
 void DataManager::SaveUserData() {
     if (!userData) return;
     if (batchDepth_ > 0) {
         savePending_ = true;
         return;
     }
-    if (ink::Settings* s = store()) s->SetString(kUserDataKey, ink::ToJson(*userData).dump());
+    ink::Settings* s = store();
+    if (!s) return;
+    // Never over a damaged record whose copy is not stored yet.
+    if (copyHeld_ && !KeepAside(heldCopy_, heldWhy_)) return;
+    s->SetString(kUserDataKey, ink::ToJson(*userData).dump());
 }
 
 void DataManager::CheckSkinDataSave() {
     if (!userData->UnlockedSkinIds.empty()) return;
     userData->UnlockedSkinIds.push_back(userData->CurrentSkinId);
-    for (int id = 1; id <= 5; ++id) userData->CanUnlockSkinIds.push_back(id);
+    // Every other configured skin can be unlocked, in the configuration's order; the
+    // one now owned leaves the unlockable list.
+    int n = assetManager ? int(assetManager->mainCharacters.size()) : 0;
+    for (int id = 0; id < n; ++id)
+        if (!IsUnlockedSkinId(id) && !IsCanUnlockSkinId(id)) userData->CanUnlockSkinIds.push_back(id);
+    auto& can = userData->CanUnlockSkinIds;
+    can.erase(std::remove(can.begin(), can.end(), userData->CurrentSkinId), can.end());
     SaveUserData();
 }
 
@@ -191,7 +253,10 @@ bool DataManager::IsOn(const char* key, bool absent) const {
 }
 
 void DataManager::Turn(const char* key, bool absent) {
-    if (ink::Settings* s = store()) s->SetInt(key, IsOn(key, absent) ? 0 : 1);
+    ink::Settings* s = store();
+    if (!s || s->SetInt(key, IsOn(key, absent) ? 0 : 1) || s->IsQueued(key)) return;
+    settingFailedAt_ = engine().time.realtimeSinceStartup;
+    settingProblem_ = "Settings are not kept: " + s->saveProblem();
 }
 
 void DataManager::AddCanUnlockSkinId(int id) {
@@ -218,10 +283,21 @@ bool DataManager::IsUnlockedSkinId(int id) const {
 
 void DataManager::UnlockSkinId(int id, bool select) {
     if (!IsCanUnlockSkinId(id) || IsUnlockedSkinId(id)) return;
+    // Out of one list and into the other in one write: never in neither.
+    SaveBatch batch(*this);
     RemoveCanUnlockSkinId(id);
     userData->UnlockedSkinIds.push_back(id);
     if (select) userData->CurrentSkinId = id;
     SaveUserData();
+}
+
+bool DataManager::PurchaseSkin(int id, int cost) {
+    if (!userData || !IsConfiguredSkinId(id) || !IsCanUnlockSkinId(id) || IsUnlockedSkinId(id)) return false;
+    if (cost > 0 && userData->Gold < cost) return false;
+    SaveBatch batch(*this);
+    if (cost != 0) AddGold(-cost);
+    UnlockSkinId(id, true);
+    return true;
 }
 
 bool DataManager::HasSkins() const {

@@ -131,13 +131,27 @@ public:
     bool IsUnlockedSkinId(int id) const;
     void UnlockSkinId(int id, bool select);
     bool HasSkins() const;
+    // A skin granted for `cost` gold (0: free): the gold, both skin lists and the worn
+    // skin change in one write. False, with nothing changed, when `id` cannot be granted
+    // (not unlockable, already owned, not configured) or the gold is short.
+    bool PurchaseSkin(int id, int cost);
+    // Whether `id` is a skin of the configuration.
+    bool IsConfiguredSkinId(int id) const;
+
+    // A few words for the player while progress does not reach the store ("" when it
+    // does), and, for a few seconds after a setting toggle that could not be stored,
+    // why it will not stay.
+    std::string saveProblem() const;
+    std::string settingProblem() const;
 
     const AssetManager& config() const { return *assetManager; }
     ink::Settings* store() const;
 
 private:
     void LoadUserData();
-    void KeepAside(const ink::Settings::Value& stored, const std::string& why);
+    // Stores a copy of an unreadable record; false when the copy was not stored, and
+    // then the record under kUserDataKey is never written over (see heldCopy_).
+    bool KeepAside(const ink::Settings::Value& stored, const std::string& why);
     // Mends record values that point outside the configuration (a level or skin that a
     // shorter list no longer has), says so, and saves the mended record.
     void CheckRecordAgainstConfig();
@@ -149,6 +163,13 @@ private:
     void Turn(const char* key, bool absent = true);
 
     UserData record_;
+    // An unreadable record whose copy could not be stored yet: each save tries the copy
+    // first and writes the record only once the copy is in.
+    bool copyHeld_ = false;
+    ink::Settings::Value heldCopy_;
+    std::string heldWhy_;
+    double settingFailedAt_ = -1e9;
+    std::string settingProblem_;
     int quitHook_ = -1;
     int batchDepth_ = 0;
     bool savePending_ = false;

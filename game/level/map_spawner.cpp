@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/engine.h"
+#include "engine/scene/content_error.h"
 #include "game/combat/character.h"
 #include "game/core/data_manager.h"
 #include "game/elements/items_manager.h"
@@ -21,8 +22,11 @@ void MapSpawner::SpawnMap() {
     }
     auto& levels = data->assetManager->levels;
     if (levels.empty()) {
-        engine().log.Error("MapSpawner: the configuration lists no levels");
-        return;
+        // A level scene with nothing to play is an authoring error, not a quiet start.
+        const std::string& path = data->assetManager.path;
+        std::string config = path.empty() ? "the configuration" : engine().assets.Resolve(path).string();
+        throw ink::ContentError(config +
+                                ": field \"levels\": the list is empty; the game needs at least one map");
     }
     int index = data->userData->CurrentLevel;
     if (index < 0 || index >= int(levels.size())) {

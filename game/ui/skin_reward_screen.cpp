@@ -67,7 +67,9 @@ void SkinRewardScreen::OnEnable() {
     }
     if (processBgImg) processBgImg->object().SetActive(true);
 
-    d->UserLevelUp();
+    // The level advances as the screen shows, unless the win that shows it already did.
+    if (levelAdvanced_) levelAdvanced_ = false;
+    else d->UserLevelUp();
 
     float last = float(process) / float(toClaim);
     float next = float(process + 1) / float(toClaim);
@@ -148,22 +150,31 @@ void SkinRewardScreen::OnClick_ClosePopup() {
     SetActive(skillPanel, true);
 }
 
-void SkinRewardScreen::GetSkinAds() {
-    DataManager* d = DataManager::Instance();
-    if (d && d->userData && giftGroup)
-        if (auto* gift = giftGroup->GetComponent<PopupGiftUI>()) d->AddItem(gift->itemsGift);
-    UpdateProcess();
+void SkinRewardScreen::ShowAfterWin() {
+    levelAdvanced_ = true;
+    object().SetActive(true);
 }
 
-void SkinRewardScreen::UpdateProcess() {
-    if (DataManager::UserData* u = Record()) {
-        u->CurrentSkinProcess += 1;
-        if (u->CurrentSkinProcess == toClaim) {
-            u->CurrentSkinProcess = 0;
-            DataManager::Instance()->SaveUserData();
-        }
+void SkinRewardScreen::GetSkinAds() {
+    DataManager* d = DataManager::Instance();
+    if (d && d->userData && giftGroup) {
+        // The gift and the step that completes it land together: a kill between them
+        // cannot leave a gift taken with its step still to come (and paid again).
+        DataManager::SaveBatch batch(*d);
+        if (auto* gift = giftGroup->GetComponent<PopupGiftUI>()) d->AddItem(gift->itemsGift);
+        UpdateProcess(false);
     }
     NextLevel();
+}
+
+void SkinRewardScreen::UpdateProcess(bool reload) {
+    if (DataManager::UserData* u = Record()) {
+        u->CurrentSkinProcess += 1;
+        if (u->CurrentSkinProcess == toClaim) u->CurrentSkinProcess = 0;
+        // Every step is saved, so the count kept is the count the player saw.
+        DataManager::Instance()->SaveUserData();
+    }
+    if (reload) NextLevel();
 }
 
 void SkinRewardScreen::NextLevel() {

@@ -65,17 +65,22 @@ public:
     // Closes the no-internet popup back to the gift progress.
     void OnClick_ClosePopup();
 
+    // Shown by a bonus win that has already advanced the level in the same write as its
+    // gold: this showing does not advance it again.
+    void ShowAfterWin();
+
     // "25%": the progress 0..1 in whole percent, halves to the even neighbour.
     static std::string PercentText(float value);
 
 private:
     void GetSkinAds();
-    void UpdateProcess();
+    void UpdateProcess(bool reload = true);
     void NextLevel();
     void OnProgressShown(float next);
     void ShowGiftBox(int id, bool nativeSize);
 
     bool lastAskedGift_ = false;
+    bool levelAdvanced_ = false;
 };
 
 }  // namespace inkway

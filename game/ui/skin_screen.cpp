@@ -58,13 +58,10 @@ void SkinScreen::Fill() {
 }
 
 void SkinScreen::OnDisable() {
-    // A purchase still drawing its skin when the screen closes lands now: the gold
-    // is already spent.
+    // A skin bought while the screen closes is already in the record; the character
+    // puts it on now instead of when the screen would have shown it.
     if (pending_ > 0) {
-        while (pending_ > 0) {
-            --pending_;
-            UnlockRandom();
-        }
+        pending_ = 0;
         DataManager* d = DataManager::Instance();
         if (d && d->userData)
             if (GameplayManager* g = GameplayManager::Instance())
@@ -90,26 +87,30 @@ void SkinScreen::OnClick_Back() {
 
 bool SkinScreen::CanStartUnlock() const {
     DataManager* d = DataManager::Instance();
-    return d && d->userData && int(d->userData->CanUnlockSkinIds.size()) > pending_;
+    return d && d->userData && !d->userData->CanUnlockSkinIds.empty();
 }
 
 void SkinScreen::OnClick_Buy() {
     DataManager* d = DataManager::Instance();
     if (!CanStartUnlock() || d->userData->Gold < price) return;
-    d->AddGold(-price);
-    StartUnlock();
+    StartUnlock(price);
 }
 
 void SkinScreen::OnClick_AdsBuy() {
-    if (CanStartUnlock()) StartUnlock();
+    if (CanStartUnlock()) StartUnlock(0);
 }
 
-void SkinScreen::StartUnlock() {
+void SkinScreen::StartUnlock(int cost) {
+    // The gold, the skin and the lists change in one write at the press, whatever the
+    // screen shows afterwards: going away mid-animation keeps a whole purchase.
+    int id = DrawUnlock();
+    DataManager* d = DataManager::Instance();
+    if (id < 0 || !d || !d->PurchaseSkin(id, cost)) return;
+    lastUnlocked_ = id;
     ++pending_;
     if (StartRoutine(ie_random())) return;
-    // No routine on a hidden screen: the unlock lands at once.
+    // No routine on a hidden screen: the new skin shows at once.
     --pending_;
-    UnlockRandom();
     Refesh();
 }
 
@@ -117,20 +118,17 @@ ink::Routine SkinScreen::ie_random() {
     co_await ink::WaitSeconds(0.15f);
     if (pending_ <= 0) co_return;
     --pending_;
-    UnlockRandom();
     Refesh();
 }
 
-void SkinScreen::UnlockRandom() {
+int SkinScreen::DrawUnlock() {
     DataManager* d = DataManager::Instance();
-    if (!d || !d->userData) return;
+    if (!d || !d->userData) return -1;
     auto& list = d->userData->CanUnlockSkinIds;
     int n = int(list.size());
-    if (n == 0) return;
+    if (n == 0) return -1;
     // The last entry is drawn only when it is the only one left.
-    int draw = engine().random.Range(0, n - 1);
-    d->UnlockSkinId(list[size_t(draw)], true);
-    d->SaveUserData();
+    return list[size_t(engine().random.Range(0, n - 1))];
 }
 
 }  // namespace inkway

@@ -46,20 +46,23 @@ public:
     // A random unlock for free.
     void OnClick_AdsBuy();
 
-    // Unlocks asked for whose skin has not been drawn yet.
+    // Unlocks already in the record that the screen has not shown yet.
     int pendingUnlocks() const { return pending_; }
+    // The skin the last unlock granted, or -1.
+    int lastUnlocked() const { return lastUnlocked_; }
 
 private:
     void ShowPreview();
     void Fill();
-    // Every unlock asked for gets its own skin: a press is refused once the pending
-    // unlocks would use up the unlockable skins, so gold is never spent on nothing.
+    // A press needs a skin left to grant, so gold is never spent on nothing.
     bool CanStartUnlock() const;
-    void StartUnlock();
+    // Draws a skin, grants it for `cost` gold in one write, and shows it shortly after.
+    void StartUnlock(int cost);
     ink::Routine ie_random();
-    // Draws and unlocks one skin, wears it and saves.
-    void UnlockRandom();
+    // One of the unlockable skins, at random (-1 when none is left).
+    int DrawUnlock();
     int pending_ = 0;
+    int lastUnlocked_ = -1;
 };
 
 }  // namespace inkway

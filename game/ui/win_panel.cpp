@@ -4,6 +4,7 @@
 #include "game/level/gameplay_manager.h"
 #include "game/presentation/effect_manager.h"
 #include "game/ui/connectivity.h"
+#include "game/ui/skin_reward_screen.h"
 
 namespace inkway {
 
@@ -59,20 +60,23 @@ void WinPanel::OnClick_ClosePopup() {
 
 void WinPanel::AdsNext() {
     DataManager* d = DataManager::Instance();
-    if (!SkinsLeftToUnlock()) {
-        // Paid and advanced in one write, so a kill in between cannot pay twice.
-        if (d) {
-            DataManager::SaveBatch batch(*d);
-            d->AddGold(winCoin * adsValue);
-            d->UserLevelUp();
-        }
+    bool gift = SkinsLeftToUnlock();
+    // Paid and advanced in one write, also on the way to the gift progress screen, so
+    // a kill in between cannot pay twice.
+    if (d) {
+        DataManager::SaveBatch batch(*d);
+        d->AddGold(winCoin * adsValue);
+        d->UserLevelUp();
+    }
+    if (!gift) {
         if (auto* g = GameplayManager::Instance()) g->NextLevel();
         return;
     }
-    if (d) d->AddGold(winCoin * adsValue);
-    // The gift progress screen takes over from here and advances the level itself.
+    // The gift progress screen takes over from here; the level is already advanced.
     if (panelComps) panelComps->SetActive(false);
-    if (giftScreen) giftScreen->SetActive(true);
+    if (!giftScreen) return;
+    if (auto* screen = giftScreen->GetComponent<SkinRewardScreen>()) screen->ShowAfterWin();
+    else giftScreen->SetActive(true);
 }
 
 void WinPanel::NormalNext() {

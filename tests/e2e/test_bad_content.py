@@ -70,5 +70,61 @@ for name, path, change, said in cases:
     play.check(all(w in p.stderr for w in said), "%s: the message names %s: %s" % (name, said, p.stderr.strip()[-400:]))
     play.check(play.stored(data) == before, "%s: the saved record is untouched" % name)
     play.cleanup(root)
+
+
+# Files that are not what they should be: each is refused at once (a pipe in place of a
+# map never holds the start), with the real file and field named.
+def copied(change):
+    root = tempfile.mkdtemp(prefix="inkway-assets-")
+    shutil.copytree("assets", root, dirs_exist_ok=True)
+    change(root)
+    return root
+
+
+def replace(rel, make):
+    def change(root):
+        os.remove(os.path.join(root, rel))
+        make(os.path.join(root, rel))
+    return change
+
+
+def write(text):
+    def make(path):
+        with open(path, "w") as f:
+            f.write(text)
+    return make
+
+
+def self_placing(path):
+    with open(path.replace("maps/map1.json", "maps/map2.json")) as f:
+        m = json.load(f)
+    m["object"]["children"].append({"name": "Again", "template": "maps/map1.json"})
+    with open(path, "w") as f:
+        json.dump(m, f)
+
+
+files = [("a map that is a pipe", replace("maps/map1.json", os.mkfifo),
+          ["maps/map1.json", "not a regular file", "config/asset_manager.json", "levels"]),
+         ("a folder in place of a map", replace("maps/map1.json", os.mkdir),
+          ["maps/map1.json", "is a folder", "config/asset_manager.json", "levels"]),
+         ("a map that places itself", replace("maps/map1.json", self_placing),
+          ["maps/map1.json: object \"Map2/Again\": field \"template\"", "maps/map1.json -> maps/map1.json"]),
+         ("no levels", replace("config/asset_manager.json",
+                               write(json.dumps(dict(json.load(open("assets/config/asset_manager.json")), levels=[])))),
+          ["config/asset_manager.json", "field \"levels\"", "empty"]),
+         ("a project file that is a list", replace("project.json", write("[]")), ["project.json", "expected an object"])]
+for name, change, said in files:
+    root = copied(change)
+    try:
+        p = subprocess.run([play.BIN, "--headless", "--assets", root, "--data-dir", data, "--frames", "400"],
+                           capture_output=True, text=True, timeout=60)
+    except subprocess.TimeoutExpired:
+        play.check(False, "%s: the start hangs" % name)
+        play.cleanup(root)
+        continue
+    play.check(p.returncode != 0, "%s: the run ends with an error status (%d)" % (name, p.returncode))
+    play.check(all(w in p.stderr for w in said), "%s: the message names %s: %s" % (name, said, p.stderr.strip()[-600:]))
+    play.check(play.stored(data) == before, "%s: the saved record is untouched" % name)
+    play.cleanup(root)
 play.cleanup(data)
 play.finish("bad content")

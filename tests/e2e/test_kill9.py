@@ -4,8 +4,9 @@ complete record, the one last committed or the one before, and progress never go
 Each round plays the current level with its reference stroke through the finale and the
 plain reward (which pays and advances in one write), and is killed somewhere along the
 way. The record is then read as the next start would read it. Where strace is installed,
-the round is also killed at the store's own system calls, one at a time. Prints
-`ratio saves_intact`."""
+a plain win, a bonus win, a skin purchase and a free unlock are also each killed at the
+store's own system calls, one at a time. Prints `ratio saves_intact` with the kills of
+each kind."""
 import json
 import os
 import random
@@ -116,19 +117,47 @@ kills = ROUNDS
 # Where strace is installed: a kill at each system call that touches the store (writes,
 # syncs, truncations, unlinks of the database, its journal and its write-ahead log), one
 # call at a time, each from the same saved state. The record must then be the one before
-# the round or the one the round commits.
+# the round or the one the round commits, for each kind of round: a plain win, a bonus
+# win (the gold and the level in one write, then the gift progress step), a skin bought
+# for gold and a free unlock (the gold, the lists and the worn skin in one write).
 SYSCALLS = "pwrite64,write,fdatasync,fsync,ftruncate,unlink,rename"
 AT_MOST = int(os.environ.get("INKWAY_KILL9_SYSCALLS", "40"))
-syscall_intact = syscall_kills = 0
-def kill_at_store_calls(saved):
-    """Kills one round at each of its store calls in turn, each time from `saved` (a
-    store file, or None for a first start); answers (intact, kills, calls)."""
+
+
+def won(level, button):
+    """A round that wins `level` and takes the reward behind `button`."""
+    script = script_for(level)
+    script["steps"][-2:] = [{"press": button}, {"frames": 30}]
+    if button == "OnClick_Ads":  # the gift progress screen follows while skins are left
+        script["steps"] += [{"until": "button:Onclick_NoThanks", "timeout": 10}, {"press": "Onclick_NoThanks"},
+                            {"frames": 30}]
+    return script
+
+
+def unlock(button):
+    return {"steps": [{"frames": 5}, {"press": "OnSkinScreen"}, {"until": "skinScreen", "timeout": 2},
+                      {"press": button}, {"wait": 0.3}, {"press": "OnClick_Back"}, {"frames": 5}]}
+
+
+def skins(rec):
+    """What a purchase changes, as the next start reads it."""
+    if not isinstance(rec, dict):
+        return None
+    return (rec.get("Gold", 0), rec.get("CurrentSkinId", 0), tuple(rec.get("UnlockedSkinIds", [])),
+            tuple(rec.get("CanUnlockSkinIds", [])))
+
+
+def kill_at_store_calls(saved, script, view, grown):
+    """Kills `script` at each of its store calls in turn, each time from `saved` (a store
+    file, or None for a first start). `view` picks what the round changes from a record,
+    `grown(before, after)` says the untouched round committed what it should. Answers
+    (intact, kills, calls)."""
     base = tempfile.mkdtemp(prefix="inkway-kill9-base-")
     if saved:
         shutil.copy(saved, base)
     before = read_record(base)
     with open(path, "w") as f:
-        json.dump(script_for(progress(before)[0]), f)
+        json.dump(script, f)
 
     # A sanitizer build's leak check cannot run under ptrace: it is off in traced runs.
     traced_env = dict(os.environ)
@@ -152,7 +181,7 @@ def kill_at_store_calls(saved):
     p = traced(folder, "-e", "trace=" + SYSCALLS, "-o", log)
     play.check(p.returncode == 0, "a traced round plays through: %s" % p.stderr[-500:])
     after = read_record(folder)
-    play.check(progress(after)[0] == progress(before)[0] + 1, "the traced round commits its win: %s" % (after,))
+    play.check(grown(before, after), "the traced round commits its change: %s -> %s" % (before, after))
     seen = {}
     calls = []
     with open(log) as f:
@@ -169,10 +198,10 @@ def kill_at_store_calls(saved):
         folder = fresh()
         p = traced(folder, "-o", "/dev/null", "-e", "inject=%s:signal=SIGKILL:when=%d" % (name, n))
         rec = read_record(folder)
-        # Complete (every field of the round's own commit), with the progress from before
+        # Complete (every field of the round's own commit), with the change from before
         # the round or after it: a first start also commits its fresh record early on.
         whole = rec is None and before is None or isinstance(rec, dict) and rec.keys() == after.keys()
-        if p.returncode != 0 and whole and progress(rec) in (progress(before), progress(after)):
+        if p.returncode != 0 and whole and view(rec) in (view(before), view(after)):
             good += 1
         else:
             print("kill at %s #%d from %s: exit %d, record %r" % (name, n, "a save" if saved else "nothing",
@@ -182,23 +211,56 @@ def kill_at_store_calls(saved):
     return good, len(pick), len(calls)
 
 
+def with_record(saved, **fields):
+    """A copy of the store file `saved` whose record has `fields` changed."""
+    folder = tempfile.mkdtemp(prefix="inkway-kill9-rec-")
+    shutil.copy(saved, folder)
+    out = os.path.join(folder, "prefs.sqlite3")
+    rec = read_record(folder)
+    rec.update(fields)
+    con = sqlite3.connect(out)
+    con.execute("update prefs set value = ? where key = 'USERDATA'", (json.dumps(rec),))
+    con.commit()
+    con.close()
+    return out
+
+
+syscall_intact = syscall_kills = 0
+counts = []
 if shutil.which("strace"):
     if last[0] >= len(levels) - 1:
         reset(data)
-    # A first start (the store created, its journal mode set) and a later one.
-    for saved in (None, os.path.join(data, "prefs.sqlite3")):
-        good, n, total = kill_at_store_calls(saved)
+    saved = os.path.join(data, "prefs.sqlite3")
+    level = progress(read_record(data))[0]
+    advanced = lambda b, a: progress(a)[0] == progress(b)[0] + 1
+    bought = lambda cost: lambda b, a: skins(a) is not None and skins(b) is not None and \
+        skins(a)[0] == skins(b)[0] - cost and len(skins(a)[2]) == len(skins(b)[2]) + 1 and skins(a)[2][-1] == skins(a)[1] \
+        and skins(a)[1] not in skins(a)[3] and len(skins(a)[3]) == len(skins(b)[3]) - 1
+    rich = with_record(saved, Gold=500, UnlockedSkinIds=[0], CanUnlockSkinIds=[1, 2, 3, 4, 5], CurrentSkinId=0)
+    gifted = with_record(saved, CanUnlockSkinIds=[1, 2, 3])
+    rounds = [
+        # A first start (the store created, its journal mode set) and a later one.
+        ("plain win, first start", None, script_for(0), progress, advanced),
+        ("plain win", saved, script_for(level), progress, advanced),
+        ("bonus win", gifted, won(level, "OnClick_Ads"), progress,
+         lambda b, a: advanced(b, a) and progress(a)[1] == progress(b)[1] + 300),
+        ("purchase", rich, unlock("OnClick_Buy"), skins, bought(500)),
+        ("free unlock", rich, unlock("OnClick_AdsBuy"), skins, bought(0)),
+    ]
+    for label, start, script, view, grown in rounds:
+        good, n, total = kill_at_store_calls(start, script, view, grown)
         syscall_intact += good
         syscall_kills += n
-        print("%s: killed at %d of the round's %d store calls" % ("later start" if saved else "first start", n,
-                                                                   total))
+        counts.append("%d %s" % (n, label))
+        print("%s: killed at %d of the round's %d store calls, %d intact" % (label, n, total, good))
+    play.cleanup(os.path.dirname(rich), os.path.dirname(gifted))
 else:
     print("strace is not installed: kills at random moments only")
 
 intact = random_intact + syscall_intact
 kills = ROUNDS + syscall_kills
-print("ratio saves_intact: %.3f (%d of %d kills: %d at random moments, a round taking %.2f s; %d at store calls)"
-      % (intact / kills, intact, kills, ROUNDS, full, syscall_kills))
+print("ratio saves_intact: %.3f (%d of %d kills: %d at random moments, a round taking %.2f s; %d at store calls: %s)"
+      % (intact / kills, intact, kills, ROUNDS, full, syscall_kills, ", ".join(counts)))
 play.check(intact == kills, "every kill left an intact record")
 play.cleanup(data)
 play.finish("kill -9")

@@ -599,3 +599,38 @@ TEST_F(PhysicsTest, StaticCollidersNeverPairYetMeetBodiesAndMovers) {
     e.RunFrames(3);
     EXPECT_EQ(onFloor->contacts.size(), 2u);
 }
+
+// Sphere triggers that only turn in place (spinning pickups) stay among the still
+// colliders, so a pile of them on one spot holds no pairs; each still meets a body that
+// comes through, and the solid colliders it is moved into.
+TEST_F(PhysicsTest, SpheresTurningInPlaceHoldNoPairs) {
+    std::vector<SphereCollider*> pile;
+    std::vector<PhysProbe*> probes;
+    for (int i = 0; i < 50; ++i) {
+        auto* t = Make<SphereCollider>("Coin" + std::to_string(i), {0, 0.5f, 0});
+        t->isTrigger = true;
+        pile.push_back(t);
+        probes.push_back(Probe(t));
+    }
+    e.RunFrames(2);
+    for (auto* t : pile) t->transform().Rotate({0, 30, 0});  // spinning, as pickups do
+    e.RunFrames(2);
+    auto* pairs = world.bulletWorld()->getBroadphase()->getOverlappingPairCache();
+    EXPECT_EQ(pairs->getNumOverlappingPairs(), 0);
+    for (auto* p : probes) EXPECT_TRUE(p->triggers.empty());
+
+    auto* runner = Make<BoxCollider>("Runner", {-3, 0.5f, 0});
+    Rigidbody* body = Body(runner, true);
+    Sweep(body, -3, 3);
+    for (auto* p : probes) {
+        ASSERT_EQ(p->triggers.size(), 1u);
+        EXPECT_EQ(p->triggers[0], runner);
+    }
+
+    auto* wall = Make<BoxCollider>("Wall", {5, 0.5f, 0});
+    e.Step();
+    pile[0]->transform().SetPosition({5, 0.5f, 0});
+    e.RunFrames(3);
+    ASSERT_EQ(probes[0]->triggers.size(), 2u);
+    EXPECT_EQ(probes[0]->triggers[1], wall);
+}

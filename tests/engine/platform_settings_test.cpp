@@ -358,3 +358,66 @@ TEST(SettingsDataDir, FlagBeatsEnvironmentBeatsPerUserFolder) {
 }
 
 }  // namespace
+
+// Another program holding the write lock never holds a write up: it is kept (reads
+// answer it), and it lands with those after it, in order and in one transaction, once
+// the lock goes.
+TEST_F(SettingsTest, WritesToALockedStoreAreKeptAndLandInOrderLater) {
+    ink::Settings s(log);
+    ASSERT_TRUE(s.Open(dir.path));
+    ASSERT_TRUE(s.SetString("USERDATA", "old"));
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; INSERT INTO prefs VALUES('x', 1);", nullptr, nullptr, nullptr), SQLITE_OK);
+    uint64_t commits = s.commits();
+    EXPECT_FALSE(s.SetString("USERDATA.corrupt", "copy"));
+    EXPECT_FALSE(s.SetString("USERDATA", "new"));
+    EXPECT_TRUE(s.SetInt("SOUND", 0) == false && s.queuedWrites() == 3);
+    EXPECT_TRUE(s.IsQueued("USERDATA"));
+    EXPECT_EQ(s.GetString("USERDATA"), "new") << "a kept write reads as written";
+    EXPECT_NE(s.saveProblem().find("locked"), std::string::npos) << s.saveProblem();
+    EXPECT_FALSE(s.RetryQueued(100.0));
+    EXPECT_FALSE(s.RetryQueued(100.2)) << "not tried again within the interval";
+    sqlite3_exec(other, "ROLLBACK;", nullptr, nullptr, nullptr);
+    EXPECT_EQ(Query("select value from prefs where key = 'USERDATA'"), "old");
+    EXPECT_TRUE(s.RetryQueued(101.0));
+    EXPECT_EQ(s.queuedWrites(), 0u);
+    EXPECT_EQ(s.commits(), commits + 1);
+    EXPECT_EQ(s.saveProblem(), "");
+    EXPECT_EQ(Query("select key || '=' || value from prefs order by key"), "SOUND=0|USERDATA=new|USERDATA.corrupt=copy");
+
+    // Kept at quit: Flush writes it whatever the retry interval says.
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; INSERT INTO prefs VALUES('x', 1);", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_FALSE(s.SetString("USERDATA", "at quit"));
+    EXPECT_FALSE(s.RetryQueued(101.1));
+    sqlite3_exec(other, "ROLLBACK;", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    s.Flush();
+    EXPECT_EQ(s.queuedWrites(), 0u);
+    EXPECT_EQ(Query("select value from prefs where key = 'USERDATA'"), "at quit");
+}
+
+// A lock file that cannot be taken (here a folder of that name) makes the run read the
+// save without writing it, so two games on one folder never both write.
+TEST_F(SettingsTest, ALockThatCannotBeTakenMakesTheRunReadOnly) {
+    {
+        ink::Settings s(log);
+        ASSERT_TRUE(s.Open(dir.path));
+        ASSERT_TRUE(s.SetString("USERDATA", "{\"Gold\":5}"));
+    }
+    fs::remove(fs::path(dir.path) / "prefs.lock");
+    fs::create_directory(fs::path(dir.path) / "prefs.lock");
+    ink::Settings first(log), second(log);
+    for (ink::Settings* s : {&first, &second}) {
+        EXPECT_FALSE(s->Open(dir.path));
+        EXPECT_TRUE(s->readOnly());
+        EXPECT_FALSE(s->inUseElsewhere());
+        EXPECT_EQ(s->GetString("USERDATA"), "{\"Gold\":5}");
+        EXPECT_FALSE(s->SetString("USERDATA", "{\"Gold\":6}"));
+        EXPECT_NE(s->saveProblem().find("lock"), std::string::npos) << s->saveProblem();
+    }
+    EXPECT_EQ(Query("select value from prefs where key = 'USERDATA'"), "{\"Gold\":5}");
+    bool named = false;
+    for (auto& w : warnings) named |= w.find("prefs.lock") != std::string::npos && w.find("cannot be saved") != std::string::npos;
+    EXPECT_TRUE(named);
+}

@@ -1,5 +1,9 @@
 // Templates and scenes from JSON: building, references, copies and authoring errors.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "engine/scene/scene_manager.h"
 #include "engine/scene/template.h"
@@ -207,4 +211,64 @@ TEST_F(Templates, InstantiateUnderAParentAtAWorldPositionAndRotation) {
     // Moving the parent carries the copies.
     parent->transform().Translate({0, 0, 2});
     EXPECT_NEAR(copies[0]->transform().position().z, 3, 1e-4);
+}
+
+// A template that ends up inside itself (directly, or through another) and a chain of
+// templates deeper than any content needs are refused at load with the files named,
+// instead of overflowing the stack or building for minutes.
+TEST_F(Templates, CyclesAndDeepChainsOfTemplatesAreRefused) {
+    files.Write("maps/self.json", R"({"object": {"name": "Map", "children": [{"name": "Again", "template": "maps/self.json"}]}})");
+    files.Write("templates/a.json", R"({"object": {"name": "A", "children": [{"name": "ToB", "template": "templates/b.json"}]}})");
+    files.Write("templates/b.json", R"({"object": {"name": "B", "children": [{"name": "ToA", "template": "templates/a.json"}]}})");
+    const int chain = 2000;
+    for (int i = 0; i < chain; ++i)
+        files.Write("templates/c" + std::to_string(i) + ".json",
+                    R"({"object": {"name": "C", "children": [{"template": "templates/c)" + std::to_string(i + 1) + R"(.json"}]}})");
+    files.Write("templates/c" + std::to_string(chain) + ".json", R"({"object": {"name": "End"}})");
+    struct Case { const char* file; std::vector<const char*> mentions; };
+    const Case cases[] = {
+        {"maps/self.json", {"maps/self.json: object \"Map/Again\": field \"template\"", "inside itself", "maps/self.json -> maps/self.json"}},
+        {"templates/a.json", {"templates/b.json: object \"B/ToA\"", "templates/a.json -> templates/b.json -> templates/a.json"}},
+        {"templates/c0.json", {"more than 64 deep", "templates/c0.json -> templates/c1.json"}},
+    };
+    for (const Case& c : cases) {
+        e->assets.ClearCache();
+        size_t objectsBefore = e->objectCount();
+        std::string err = ErrorOf(c.file);
+        ASSERT_FALSE(err.empty()) << c.file;
+        for (auto* m : c.mentions) EXPECT_NE(err.find(m), std::string::npos) << "'" << m << "' missing in: " << err.substr(0, 600);
+        EXPECT_EQ(e->objectCount(), objectsBefore) << "nothing is left half-built: " << c.file;
+    }
+    // A chain within the bound still loads, and the refused ones stay refused.
+    e->assets.ClearCache();
+    EXPECT_EQ(ErrorOf("templates/c" + std::to_string(chain - 40) + ".json"), "");
+    EXPECT_NE(ErrorOf("templates/a.json"), "");
+}
+
+// Content is read only from regular files of sane size: a pipe, a folder, a device
+// behind a link and a huge file each get a message naming the file, and nothing waits.
+TEST_F(Templates, OnlyRegularFilesOfSaneSizeAreRead) {
+    namespace fs = std::filesystem;
+    std::string dir = files.root + "/maps";
+    fs::create_directories(dir);
+    ASSERT_EQ(mkfifo((dir + "/fifo.json").c_str(), 0644), 0);
+    fs::create_directories(dir + "/folder.json");
+    fs::create_symlink("/dev/zero", dir + "/zero.json");
+    {
+        std::ofstream big(dir + "/big.json");
+        big << R"({"object": {"name": "Big"}})";
+    }
+    fs::resize_file(dir + "/big.json", Assets::kMaxTextBytes + 1);  // sparse: costs no disk
+    struct Case { const char* file; const char* said; };
+    const Case cases[] = {
+        {"maps/fifo.json", "not a regular file"},
+        {"maps/folder.json", "is a folder"},
+        {"maps/zero.json", "not a regular file"},
+        {"maps/big.json", "read up to 32 MB"},
+    };
+    for (const Case& c : cases) {
+        std::string err = ErrorOf(c.file);
+        EXPECT_NE(err.find(std::string(c.file)), std::string::npos) << err;
+        EXPECT_NE(err.find(c.said), std::string::npos) << err;
+    }
 }

@@ -1,6 +1,9 @@
 // The player data store: fresh records, seeding, saving, settings and bad stored text.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
+#include <algorithm>
 #include <filesystem>
 
 #include "engine/platform/platform.h"
@@ -69,14 +72,112 @@ TEST_F(Store, StoredRecordsLoadAsTheyAre) {
     EXPECT_EQ(settings().GetString("USERDATA"), kept);
     EXPECT_EQ(d.userData->isTutorLevel, true) << "a missing key takes its fresh value";
 
-    // Empty unlocked list with skin 3: [3] and 1..5 appended to what was there.
-    std::string seeded = R"({"CurrentSkinId": 3, "UnlockedSkinIds": [], "CanUnlockSkinIds": [3]})";
+    // Empty unlocked list with skin 3: [3], and every other configured skin can be
+    // unlocked, after what was there; the owned one is not among them.
+    std::string seeded = R"({"CurrentSkinId": 3, "UnlockedSkinIds": [], "CanUnlockSkinIds": [5, 3]})";
     DataManager& d2 = Boot(&seeded);
     EXPECT_EQ(d2.userData->UnlockedSkinIds, (std::vector<int>{3}));
-    EXPECT_EQ(d2.userData->CanUnlockSkinIds, (std::vector<int>{3, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(d2.userData->CanUnlockSkinIds, (std::vector<int>{5, 0, 1, 2, 4}));
+
+    // The unlockable skins of a first run are the configuration's: two skins, one to unlock.
+    files.Write("config/am.json", R"({"levels": [], "mainCharacters": [{}, {}]})");
+    DataManager& d3 = Boot(nullptr, [](Settings& s) { s.DeleteKey("USERDATA"); });
+    EXPECT_EQ(d3.userData->CanUnlockSkinIds, (std::vector<int>{1}));
+}
+
+// The skin lists are checked against the configuration at load: ids it does not have,
+// repeats, and unlockable skins already owned are dropped, said with the file and the
+// field, and saved. A purchase never takes gold for a skin it cannot grant, and one
+// that can be granted is one write.
+TEST_F(Store, SkinListsAreCheckedAndPurchasesAreWhole) {
+    struct Case {
+        const char* record;
+        std::vector<int> owned, can;
+        std::vector<const char*> said;
+    } cases[] = {
+        {R"({"Gold": 1000, "UnlockedSkinIds": [0, 2], "CanUnlockSkinIds": [1, 2, 3]})", {0, 2}, {1, 3},
+         {"field \"CanUnlockSkinIds\": dropped 2 "}},
+        {R"({"Gold": 1000, "UnlockedSkinIds": [0, 9, 0], "CanUnlockSkinIds": [1, -1, 6, 1]})", {0}, {1},
+         {"field \"UnlockedSkinIds\": dropped 9, 0 ", "field \"CanUnlockSkinIds\": dropped -1, 6, 1 "}},
+        {R"({"Gold": 1000, "UnlockedSkinIds": [0, 1], "CanUnlockSkinIds": [1]})", {0, 1}, {},
+         {"field \"CanUnlockSkinIds\": dropped 1 "}},
+        {R"({"Gold": 1000, "UnlockedSkinIds": [0], "CanUnlockSkinIds": [4]})", {0}, {4}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.record);
+        std::string stored = c.record;
+        DataManager& d = Boot(&stored);
+        EXPECT_EQ(d.userData->UnlockedSkinIds, c.owned);
+        EXPECT_EQ(d.userData->CanUnlockSkinIds, c.can);
+        if (c.said.empty()) EXPECT_EQ(settings().GetString("USERDATA"), stored) << "a sound record is not rewritten";
+        else EXPECT_EQ(Stored()["CanUnlockSkinIds"], Json(c.can)) << "saved mended";
+        for (const char* said : c.said) {
+            bool found = false;
+            for (auto& l : e->log.lines())
+                found |= l.find(settings().path()) != std::string::npos && l.find(said) != std::string::npos &&
+                         l.find("config/am.json") != std::string::npos;
+            EXPECT_TRUE(found) << said;
+        }
+        // Owned, unconfigured or not unlockable: refused, nothing spent.
+        for (int id : {0, 6, -1, 2}) {
+            if (std::find(c.can.begin(), c.can.end(), id) != c.can.end()) continue;
+            EXPECT_FALSE(d.PurchaseSkin(id, 500)) << id;
+        }
+        EXPECT_EQ(d.userData->Gold, 1000);
+        if (c.can.empty()) continue;
+        int id = c.can.front();
+        uint64_t commits = settings().commits();
+        EXPECT_FALSE(d.PurchaseSkin(id, 1001)) << "short of gold";
+        ASSERT_TRUE(d.PurchaseSkin(id, 500));
+        EXPECT_EQ(settings().commits(), commits + 1) << "the gold, the lists and the worn skin in one write";
+        Json j = Stored();
+        EXPECT_EQ(j["Gold"], 500);
+        EXPECT_EQ(j["CurrentSkinId"], id);
+        EXPECT_EQ(j["UnlockedSkinIds"].back(), id);
+        EXPECT_EQ(std::count(j["CanUnlockSkinIds"].begin(), j["CanUnlockSkinIds"].end(), Json(id)), 0);
+    }
+}
+
+// A damaged record whose copy cannot be stored is never written over: saves wait until
+// the copy is in, and the player is told progress is not saved.
+TEST_F(Store, ADamagedRecordIsNotOverwrittenUntilItsCopyIsStored) {
+    std::string broken = "{\"Gold\": 77, oops";
+    auto refuseCopies = [](Settings& s) {
+        sqlite3* db = nullptr;
+        sqlite3_open(s.path().c_str(), &db);
+        sqlite3_exec(db, "CREATE TRIGGER no_copy BEFORE INSERT ON prefs WHEN NEW.key LIKE 'USERDATA.corrupt%' "
+                         "BEGIN SELECT RAISE(ABORT, 'no room for a copy'); END;", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    };
+    DataManager& d = Boot(&broken, refuseCopies);
+    d.AddGold(10);
+    EXPECT_EQ(settings().GetString("USERDATA"), broken) << "left as it was";
+    EXPECT_FALSE(settings().HasKey(DataManager::kCorruptKey));
+    EXPECT_NE(d.saveProblem(), "");
+    bool said = false;
+    for (auto& l : e->log.lines()) said |= l.find("a copy could not be kept") != std::string::npos;
+    EXPECT_TRUE(said);
+
+    // Once the copy can be stored, the next save stores it first, then the record.
+    sqlite3* db = nullptr;
+    sqlite3_open(settings().path().c_str(), &db);
+    sqlite3_exec(db, "DROP TRIGGER no_copy;", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    d.AddGold(5);
+    EXPECT_EQ(settings().GetString(DataManager::kCorruptKey), broken);
+    EXPECT_EQ(Stored()["Gold"], 15);
+    EXPECT_EQ(d.saveProblem(), "");
 }
 
 TEST_F(Store, UnreadableTextIsKeptAsideAndAFreshRecordStarts) {
+    // A NUL and garbage after a whole record is trailing garbage like any other.
+    for (std::string trailing : {std::string("{\"Gold\": 12} junk"), std::string("{\"Gold\": 12}\0junk", 17)}) {
+        std::filesystem::remove_all(files.root + "/data");
+        DataManager& d = Boot(&trailing);
+        EXPECT_EQ(d.userData->Gold, 0);
+        EXPECT_EQ(settings().GetString(DataManager::kCorruptKey), trailing);
+    }
+    std::filesystem::remove_all(files.root + "/data");
     std::string broken = "{\"Gold\": 12, oops";
     DataManager& d = Boot(&broken);
     EXPECT_EQ(d.userData->Gold, 0);

@@ -34,7 +34,7 @@ struct Screens : ::testing::Test {
     void SetUp() override {
         for (const char* dir : {"templates/ui", "ui", "ui/sprites"}) files.CopyShipped(dir);
         files.Write("config/am.json", R"({"levels": ["maps/m.json", "maps/m.json", "maps/m.json", "maps/m.json",
-            "maps/m.json", "maps/m.json"], "players": "templates/p.json", "mainCharacters": [{}]})");
+            "maps/m.json", "maps/m.json"], "players": "templates/p.json", "mainCharacters": [{}, {}, {}]})");
         files.Write("templates/p.json", R"({"object": {"name": "Player", "tag": "Player", "components": [{"type": "Character"}]}})");
         files.Write("maps/m.json", R"({"object": {"name": "Map", "components": [{"type": "MapElement", "timeLimit": 10}],
             "children": [{"name": "Hints", "tag": "Hints"}]}})");
@@ -251,10 +251,10 @@ TEST_F(Screens, WinPanelRewards) {
         Weak<GuiManager> before(&gui());
         uint64_t commits = DataManager::Instance()->store()->commits();
         Press(c.button);
-        if (c.reloads) {
-            // Paid and advanced in one write: a kill in between can never pay twice.
-            EXPECT_EQ(DataManager::Instance()->store()->commits() - commits, 1u);
-        }
+        // Paid and advanced in one write, also on the way to the gift screen: a kill in
+        // between can never pay twice.
+        EXPECT_EQ(DataManager::Instance()->store()->commits() - commits, 1u);
+        EXPECT_EQ(Json::parse(DataManager::Instance()->store()->GetString("USERDATA"))["CurrentLevel"], c.level);
         EXPECT_EQ(user().Gold, c.gold);
         EXPECT_EQ(user().CurrentLevel, c.level);
         EXPECT_EQ(!before, c.reloads) << "the level scene reloads";

@@ -118,8 +118,9 @@ TEST_F(SkinGrid, BuyingNeedsFiveHundredGoldAndUnlocksOneOfTheFirstFourAfterAMome
     EXPECT_EQ(user().UnlockedSkinIds, std::vector<int>{0});
     EXPECT_EQ(e->GetSystem<Platform>()->settings().GetString("USERDATA"), before);
 
-    // With 500 the gold goes at once and the skin arrives 0.15 s later; the last
-    // unlockable skin (5) is never the one drawn while others remain.
+    // With 500 the gold and the skin change in one write at the press, and the screen
+    // shows the skin 0.15 s later; the last unlockable skin (5) is never the one drawn
+    // while others remain.
     for (unsigned seed = 1; seed <= 12; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         e->random.Seed(seed);
@@ -128,14 +129,18 @@ TEST_F(SkinGrid, BuyingNeedsFiveHundredGoldAndUnlocksOneOfTheFirstFourAfterAMome
         user().CanUnlockSkinIds = {1, 2, 3, 4, 5};
         user().CurrentSkinId = 0;
         screen().Refesh();
+        uint64_t commits = e->GetSystem<Platform>()->settings().commits();
         Press("OnClick_Buy");  // two frames
+        EXPECT_EQ(e->GetSystem<Platform>()->settings().commits(), commits + 1) << "one write for the whole purchase";
         EXPECT_EQ(user().Gold, 0);
         EXPECT_EQ(Stored()["Gold"], 0);
-        e->RunSeconds(0.08f);
-        EXPECT_EQ(user().UnlockedSkinIds.size(), 1u) << "unlocked before 0.15 s";
-        e->RunSeconds(0.1f);
-        ASSERT_EQ(user().UnlockedSkinIds.size(), 2u);
+        ASSERT_EQ(user().UnlockedSkinIds.size(), 2u) << "owned from the press";
         int got = user().UnlockedSkinIds[1];
+        EXPECT_EQ(Stored()["UnlockedSkinIds"], Json::array({0, got}));
+        EXPECT_EQ(screen().lastUnlocked(), got);
+        e->RunSeconds(0.08f);
+        EXPECT_EQ(screen().icon->sprite.path, "ui/sprites/skin_0.png") << "shown after 0.15 s";
+        e->RunSeconds(0.1f);
         EXPECT_GE(got, 1);
         EXPECT_LE(got, 4);
         EXPECT_EQ(user().CurrentSkinId, got);
@@ -202,7 +207,7 @@ TEST_F(SkinGrid, GoldIsNeverSpentOnAnUnlockThatCannotHappen) {
     EXPECT_EQ(user().Gold, 500);
     EXPECT_EQ(user().CurrentSkinId, 5);
 
-    // Leaving the screen before the skin is drawn still delivers it.
+    // Leaving the screen before the skin is shown: it is already owned, and worn.
     Boot(R"({"Gold": 500, "UnlockedSkinIds": [0, 1, 2, 3], "CanUnlockSkinIds": [4, 5]})");
     Open();
     Press("OnClick_Buy");
