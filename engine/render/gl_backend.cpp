@@ -120,8 +120,14 @@ void main() {
         }
         alpha *= 1.0 - uRim.y * vUV.y;
         if (uRim.x > 0.0) {
-            float w = max(fwidth(vUV.y), 1e-5) * uRim.x;
-            float rim = 1.0 - smoothstep(w * 0.5, w, 1.0 - vUV.y);
+            // The distance to the outline along the ray from the centre, in mesh units
+            // (uv.x is the distance from the centre, uv.y the share of the way to the
+            // outline), measured against the mesh's size of a pixel. A wall corner cuts
+            // a fan with a sliver triangle whose far edge points back at the centre: a
+            // pixel distance to that edge's line would paint the whole sliver.
+            float toRim = vUV.x * (1.0 - vUV.y) / max(vUV.y, 1e-4);
+            float w = max(fwidth(vUV.x), 1e-5) * uRim.x;
+            float rim = 1.0 - smoothstep(w * 0.5, w, toRim);
             rgb = mix(rgb, uRimColor.rgb, rim);
             alpha = mix(alpha, uRimColor.a, rim);
         }

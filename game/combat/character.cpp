@@ -87,9 +87,14 @@ void Character::ChangePlayerState() {
             SetSkinRenderers(true);
             WithEffects([](EffectManager& fx) { fx.StopMoveSound(); });
             break;
-        case PlayerState::Run:
-            WithEffects([](EffectManager& fx) { fx.PlayMoveSound(); });
+        case PlayerState::Run: {
+            // The follower keeps deciding Run while points stay queued behind a stop (a
+            // laser's shock, a capture): footsteps only while the character can walk.
+            PathMover* m = pathMover();
+            bool walking = Alive && m && m->canMove;
+            WithEffects([walking](EffectManager& fx) { walking ? fx.PlayMoveSound() : fx.StopMoveSound(); });
             break;
+        }
         case PlayerState::Die:
             SetSkinRenderers(false);
             StopCharacter();

@@ -43,8 +43,12 @@ void HideWall::Fade(float to, float seconds) {
     if (!r) return;
     // The wall's own copy of its material, so walls sharing one fade on their own.
     if (!r->material()) return;
+    // The win is announced again every frame after it: a fade already heading for the
+    // same alpha (or already there) keeps its course instead of starting over.
+    if (to == fadeTo_ && ((fade_ && fade_->IsActive()) || alpha() == to)) return;
     // The latest fade wins: a win during the start-up fade-in must not be undone by it.
     if (fade_) fade_->Kill(false);
+    fadeTo_ = to;
     ink::Weak<ink::RendererComponent> weak = r;
     fade_ = engine().tweens().Float(
         [weak] {

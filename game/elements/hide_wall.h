@@ -28,6 +28,7 @@ private:
 
     ink::Weak<ink::RendererComponent> renderer;
     ink::Tween::Ptr fade_;
+    float fadeTo_ = 1;  // where the latest fade is heading
 };
 
 }  // namespace inkway

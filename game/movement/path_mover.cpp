@@ -56,9 +56,15 @@ void PathMover::checkState() {
     MapElement* map = RunningMap(engine());
     bool win = c->gameState == GameState::Started && c->levelState == LevelState::Pass && map && map->isOpenToilet;
     if (lineRenderer) lineRenderer->object().SetActive(false);
-    c->playerState = win ? PlayerState::Win : PlayerState::Lose;
+    PlayerState end = win ? PlayerState::Win : PlayerState::Lose;
+    // The decision is taken every frame; what it sets in motion (the step back from a
+    // shut toilet) happens once, when the state changes to it.
+    bool changed = c->playerState != end;
+    c->playerState = end;
     c->ChangePlayerState();
     c->transform().SetRotation(ink::Quat::LookRotation(ink::Vec3::Back(), ink::Vec3::Up()));
+    if (CameraManager* cam = CameraManager::Instance()) cam->faceCamera();
+    if (!changed) return;
     // A stroke may end anywhere in the booth, inside the toilet's own model: whoever finds
     // it shut steps back to the booth's stand point, clear of the bowl, to lose there.
     if (!win && c->levelState == LevelState::Pass && map && !map->isOpenToilet) {
@@ -69,7 +75,6 @@ void PathMover::checkState() {
             MoveTo(to, ink::Vec3::Back(), kClosedStandSeconds, nullptr);
         }
     }
-    if (CameraManager* cam = CameraManager::Instance()) cam->faceCamera();
 }
 
 }  // namespace inkway

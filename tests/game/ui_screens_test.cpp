@@ -194,6 +194,22 @@ TEST_F(Screens, EndgameTwiceWithinTheDelayShowsTheSecondResult) {
     EXPECT_EQ(user().lostTime, 1);
 }
 
+TEST_F(Screens, AnEndAskedForEveryFrameIsShownOnce) {
+    // The character's end state is re-decided every frame: the same outcome asked for
+    // again, pending or shown, starts no second delay.
+    Boot(R"({})");
+    gui().OnTapToFight();
+    size_t routines = e->scheduler.routineCount();
+    for (int frame = 0; frame < 200; ++frame) {
+        gui().OnEndgame(false);
+        e->Step();
+    }
+    EXPECT_EQ(gui().endgameRequests(), 1);
+    EXPECT_LE(e->scheduler.routineCount(), routines + 1);
+    EXPECT_TRUE(shown()["losePanel"]);
+    EXPECT_EQ(user().lostTime, 1) << "the lose panel opened once";
+}
+
 TEST_F(Screens, HintsButtonWithNoHintsStillOpensTheOverlay) {
     Boot(R"({"hints": 0})");
     int raised = -1;
