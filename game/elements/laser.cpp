@@ -9,6 +9,7 @@
 #include "game/combat/character.h"
 #include "game/core/event_manager.h"
 #include "game/elements/player_contact.h"
+#include "game/elements/switched_off_look.h"
 
 namespace inkway {
 
@@ -24,6 +25,11 @@ void LaserWallTrigger::OnTriggerEnter(ink::Collider& other) {
 }
 
 void LaserWall::Start() {
+    // The marks that pair this wall with its switch show only where that switch is.
+    bool paired = false;
+    for (LaserWallTrigger* s : engine().FindObjectsOfType<LaserWallTrigger>()) paired |= s->triggerID == laserWallID;
+    for (auto& m : pairMarks)
+        if (m) m->SetActive(paired);
     EventManager::DisableLaserWall.Subscribe(this, &LaserWall::activeChkPoint);
     EventManager::DisableObstacles.Subscribe(this, &LaserWall::disableLaser);
 }
@@ -46,6 +52,7 @@ void LaserWall::SwitchOff() {
         if (auto* c = wall->GetComponent<ink::Collider>()) c->SetEnabled(false);
     for (auto& line : laserLines)
         if (line) line->SetActive(false);
+    SwitchedOffLook::Apply(object());
 }
 
 void Laser::OnEnable() {
@@ -73,6 +80,7 @@ void Laser::disableLaser(int triggerID) {
         for (int i = 0; i < n; ++i) beams->GetChild(i)->object().SetActive(false);
     }
     if (auto* box = GetComponent<ink::BoxCollider>()) box->SetEnabled(false);
+    SwitchedOffLook::Apply(object());
 }
 
 void laserScript::Start() {

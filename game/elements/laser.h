@@ -28,10 +28,13 @@ public:
     ink::Weak<ink::Object> laserWall;                 // carries the wall's collider
     std::vector<ink::Weak<ink::Object>> laserLines;  // the visible beams
     int laserWallID = 0;
+    // The marks in its switch's colour, shown while a switch with its id is on the map.
+    std::vector<ink::Weak<ink::Object>> pairMarks;
     static void Describe(auto& t) {
         t.field("laserWall", &LaserWall::laserWall);
         t.field("laserLines", &LaserWall::laserLines);
         t.field("laserWallID", &LaserWall::laserWallID);
+        t.field("pairMarks", &LaserWall::pairMarks);
         t.method("activeChkPoint", &LaserWall::activeChkPoint);
         t.method("disableLaser", &LaserWall::disableLaser);
     }

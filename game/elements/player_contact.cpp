@@ -5,6 +5,7 @@
 #include "engine/anim/animator.h"
 #include "engine/scene/object.h"
 #include "game/combat/character.h"
+#include "game/elements/switched_off_look.h"
 #include "game/level/map_element.h"
 #include "game/movement/path_creator.h"
 #include "game/movement/running_level.h"
@@ -32,6 +33,7 @@ void PressSwitch(ink::Component& self) {
     if (auto* capsule = o.GetComponent<ink::CapsuleCollider>()) capsule->SetEnabled(false);
     if (auto* anim = o.GetComponentInChildren<ink::Animation>(true)) anim->SetEnabled(true);
     if (auto* fx = EffectManager::Instance()) fx->SpawnStompEffect(o.transform().position());
+    SwitchedOffLook::Apply(o);
 }
 
 void PutInState(Character& c, PlayerState s) {

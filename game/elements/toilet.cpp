@@ -19,6 +19,7 @@ void Toilet::Start() {
     if (auto* a = _animator.get()) a->SetEnabled(false);
     if (auto* g = glowOrb.get()) g->SetActive(false);
     OpenToilet();
+    if (auto* sign = closedSign.get()) sign->SetActive(!open_);
 }
 
 void Toilet::OpenToilet() {
@@ -29,6 +30,7 @@ void Toilet::OpenToilet() {
     // Enabling an already playing lid would restart it; once open it stays open.
     if (!anim->enabled()) anim->SetEnabled(true);
     open_ = true;
+    if (auto* sign = closedSign.get()) sign->SetActive(false);
 }
 
 }  // namespace inkway

@@ -13,10 +13,12 @@ namespace inkway {
 class Toilet : public ink::Component {
     INK_COMPONENT(Toilet, ink::Component)
 public:
-    ink::Weak<ink::Object> glowOrb;  // optional
+    ink::Weak<ink::Object> glowOrb;     // optional
+    ink::Weak<ink::Object> closedSign;  // optional: shown while the toilet is shut
 
     static void Describe(auto& t) {
         t.field("glowOrb", &Toilet::glowOrb);
+        t.field("closedSign", &Toilet::closedSign);
         t.method("OpenToilet", &Toilet::OpenToilet);
     }
 
