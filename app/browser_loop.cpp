@@ -87,6 +87,7 @@ int RunBrowserGame(const Options& o) {
         def.width = o.width;
         def.height = o.height;
         game->renderer = e.AddSystem(std::make_unique<Renderer>(e, def));
+        ForwardBackKey(e);
         std::string error;
         if (!game->renderer->Open(&error)) throw std::runtime_error(error);
     } catch (const std::exception& ex) {

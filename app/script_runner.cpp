@@ -18,7 +18,7 @@ namespace ink::app {
 
 namespace {
 
-const std::set<std::string> kStepKinds = {"wait", "frames", "press", "stroke", "tap", "taps", "until", "screenshot", "app"};
+const std::set<std::string> kStepKinds = {"wait", "frames", "press", "stroke", "tap", "taps", "until", "screenshot", "app", "key"};
 // What an "app" step delivers: the events the window reports for the same thing.
 const std::map<std::string, std::vector<AppEvent>> kAppSteps = {
     {"background", {AppEvent::FocusLost, AppEvent::WillEnterBackground}},
@@ -92,6 +92,10 @@ double CheckStep(const Json& st, size_t i) {
             throw std::runtime_error(where + ": expected \"background\", \"foreground\", \"focusLost\" or \"focusGained\", got " +
                                      Excerpt(v));
         return 0;
+    }
+    if (kind == "key") {
+        if (v != "back") throw std::runtime_error(where + ": expected \"back\", got " + Excerpt(v));
+        return 1;
     }
     if (kind == "press" || kind == "screenshot") {
         if (!v.is_string())
@@ -377,6 +381,11 @@ bool ScriptRunner::RunStep(const Json& st, size_t index) {
     if (st.contains("press")) return Press(st["press"].get<std::string>());
     if (st.contains("app")) {
         for (AppEvent ev : kAppSteps.at(st["app"].get<std::string>())) e_.OnAppEvent(ev);
+        return true;
+    }
+    if (st.contains("key")) {  // the platform's back key, as the window delivers it
+        inkway::PressBack(e_);
+        Frame(e_.input.rawDown(), e_.input.position);
         return true;
     }
     if (st.contains("screenshot")) {

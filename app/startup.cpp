@@ -1,5 +1,7 @@
 #include "app/startup.h"
 
+#include <SDL2/SDL.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +14,7 @@
 #include "engine/audio/audio.h"
 #include "engine/physics/physics_world.h"
 #include "engine/platform/platform.h"
+#include "engine/render/render_system.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/ui_system.h"
 #include "app/window_loop.h"
@@ -19,6 +22,7 @@
 #include "app/browser_loop.h"
 #endif
 #include "game/game.h"
+#include "game/screens.h"
 #include "game/level/map_watcher.h"
 #include "game/ui/fps_display.h"
 #include "game/ui/save_notice.h"
@@ -70,6 +74,17 @@ void SetUpEngine(Engine& e, const Options& o) {
     }
 }
 
+void ForwardBackKey(Engine& e) {
+    Renderer* r = e.GetSystem<Renderer>();
+    if (!r) return;
+    r->onEvent.push_back([&e](const void* raw) {
+        const SDL_Event& ev = *static_cast<const SDL_Event*>(raw);
+        if (ev.type == SDL_KEYDOWN && !ev.key.repeat &&
+            (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.sym == SDLK_AC_BACK))
+            inkway::PressBack(e);
+    });
+}
+
 int RunGame(const Options& o) {
 #ifdef __EMSCRIPTEN__
     if (!o.headless && o.screenshot.empty()) return RunBrowserGame(o);
@@ -84,7 +99,10 @@ int RunGame(const Options& o) {
     try {
         SetUpEngine(e, o);
         // The window opens beside the first scene's load.
-        if (!o.headless) AddWindowRenderer(e, w);
+        if (!o.headless) {
+            AddWindowRenderer(e, w);
+            ForwardBackKey(e);
+        }
         e.scenes().LoadSceneNow(o.scene.empty() ? inkway::kLoadingScene : o.scene);
     } catch (const std::exception& ex) {
         std::fprintf(stderr, "inkway: %s\n", ex.what());

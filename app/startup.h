@@ -11,6 +11,8 @@ void SetUpEngine(Engine& e, const Options& o);
 // The game from the loading scene (or --scene): in a window until quit or for a
 // screenshot, or headless for --frames frames.
 int RunGame(const Options& o);
+// The window's back key (and Escape) reaches the game's screens.
+void ForwardBackKey(Engine& e);
 // Headless demo: plays every shipped map with its reference stroke.
 int RunDemo(const Options& o);
 

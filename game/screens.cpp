@@ -20,7 +20,8 @@ bool Shown(const ink::Weak<ink::Object>& o) { return o && o->activeInHierarchy()
 ink::Json ScreensShown(ink::Engine& e) {
     (void)e;
     ink::Json s;
-    for (const char* n : {"main", "inGame", "endgame", "skin", "settings", "winPanel", "losePanel", "tapScreen"}) s[n] = false;
+    for (const char* n : {"main", "inGame", "endgame", "skin", "settings", "pause", "winPanel", "losePanel", "tapScreen"})
+        s[n] = false;
     GuiManager* g = GuiManager::Instance();
     if (!g) return s;
     s["main"] = Shown(g->mainScreen);
@@ -28,6 +29,7 @@ ink::Json ScreensShown(ink::Engine& e) {
     s["endgame"] = Shown(g->endgameScreen);
     s["skin"] = Shown(g->skinScreen);
     s["settings"] = Shown(g->settingPopup);
+    s["pause"] = Shown(g->pausePopup);
     if (EndgameScreen* end = g->endgameScreen.get()) {
         s["winPanel"] = Shown(end->winPanel);
         s["losePanel"] = Shown(end->losePanel);
@@ -52,6 +54,13 @@ std::optional<ink::Vec2> ButtonCentre(ink::Engine& e, const std::string& handler
     ink::UiSystem::ButtonInfo info;
     if (!ui || !ui->FindButton(handler, info)) return std::nullopt;
     return info.screenCenter;
+}
+
+void PressBack(ink::Engine& e) {
+    (void)e;
+    GuiManager* g = GuiManager::Instance();
+    InGameScreen* screen = g ? g->inGameScreen() : nullptr;
+    if (screen && screen->object().activeInHierarchy()) screen->OnBackKey();
 }
 
 }  // namespace inkway

@@ -11,12 +11,15 @@ namespace ink { class Engine; }
 
 namespace inkway {
 
-// {"main", "inGame", "endgame", "skin", "settings", "winPanel", "losePanel", "tapScreen"} -> bool
+// {"main", "inGame", "endgame", "skin", "settings", "pause", "winPanel", "losePanel", "tapScreen"} -> bool
 ink::Json ScreensShown(ink::Engine& e);
 // Handler names bound to the active, interactable buttons.
 ink::Json ActiveButtonHandlers(ink::Engine& e);
 // Screen centre (pixels, origin bottom left) of the active, interactable button bound
 // to `handler`.
 std::optional<ink::Vec2> ButtonCentre(ink::Engine& e, const std::string& handler);
+// The platform's back key (Escape on a keyboard): in a level it opens the pause menu,
+// or closes what is open on top of it.
+void PressBack(ink::Engine& e);
 
 }  // namespace inkway

@@ -16,6 +16,7 @@
 #include "game/combat/wall.h"
 #include "game/core/data_manager.h"
 #include "game/elements/gold.h"
+#include "game/elements/hide_wall.h"
 #include "game/elements/hide_tutor.h"
 #include "game/elements/items_manager.h"
 #include "game/level/gameplay_manager.h"
@@ -45,7 +46,7 @@ MapElement* CurrentMap() { return GameplayManager::CurrentMap(); }
 Character* CurrentPlayer() { return GameplayManager::CurrentPlayer(); }
 
 const std::set<std::string> kConditions = {"mainScreen", "inGame", "endgame", "winPanel", "losePanel",
-                                           "tapScreen", "skinScreen", "settings", "win", "lose", "over", "noInternet"};
+                                           "tapScreen", "skinScreen", "settings", "pause", "win", "lose", "over", "noInternet"};
 
 // What the character wears: the skin id put on, the body's material and the accessory.
 ink::Json WornSkin(Character& c) {
@@ -211,6 +212,12 @@ ink::Json DumpState(ink::Engine& e) {
     d["breakableWalls"] = walls;
     d["screens"] = ScreensShown(e);
     d["buttons"] = ActiveButtonHandlers(e);
+    // Where each of them is, as a share of the screen from the bottom left.
+    ink::Json centres = ink::Json::object();
+    for (auto& h : d["buttons"])
+        if (auto c = ButtonCentre(e, h.get<std::string>()); c && e.screenSize.x > 0 && e.screenSize.y > 0)
+            centres[h.get<std::string>()] = {c->x / e.screenSize.x, c->y / e.screenSize.y};
+    d["buttonCentres"] = centres;
     // What the player can read on screen now, in creation order.
     ink::Json texts = ink::Json::array();
     for (auto* t : e.FindObjectsOfType<ink::Text>())
@@ -253,6 +260,13 @@ ink::Json DumpState(ink::Engine& e) {
     GuiManager* gui = GuiManager::Instance();
     InGameScreen* game = gui ? gui->inGameScreen() : nullptr;
     d["redAlert"] = game && game->redAlert && game->redAlert->activeInHierarchy();
+    // Work in flight: live timed routines, end-game screens asked for, and the alpha of
+    // every wall that fades away on a win.
+    d["routines"] = e.scheduler.routineCount();
+    d["endgameRequests"] = gui ? gui->endgameRequests() : 0;
+    ink::Json hideWalls = ink::Json::array();
+    for (HideWall* w : e.FindObjectsOfType<HideWall>(true)) hideWalls.push_back(w->alpha());
+    d["hideWalls"] = hideWalls;
     d["log"] = e.log.lines();
     return d;
 }

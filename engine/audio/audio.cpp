@@ -87,7 +87,7 @@ void Audio::StartWaiting() {
         if (int voice = b.Play(*w.clip, w.volume, w.loop, now)) startedLate_.emplace_back(w.id, voice);
     }
     waiting_.clear();
-    if (paused_) b.PauseAll();
+    if (paused_ || held_) b.PauseAll();
 }
 
 int Audio::Voice(int id) const {
@@ -106,7 +106,15 @@ void Audio::OnPause() {
 
 void Audio::OnResume() {
     paused_ = false;
-    if (backend_) backend_->ResumeAll();
+    if (backend_ && !held_) backend_->ResumeAll();
+}
+
+void Audio::Hold(bool on) {
+    if (held_ == on) return;
+    held_ = on;
+    if (!backend_ || paused_) return;
+    if (on) backend_->PauseAll();
+    else backend_->ResumeAll();
 }
 
 int Audio::Play(AudioClip& clip, float volume, bool loop, bool oneShot) {

@@ -64,6 +64,10 @@ public:
 
     // Sounds and music hold while the app is away and go on where they were.
     bool paused() const { return paused_; }
+    // The game's own pause (a pause menu while the app stays in front): what plays now
+    // holds until the hold ends, and sounds started meanwhile (the menu's) play.
+    void Hold(bool on);
+    bool held() const { return held_; }
     void OnPause() override;
     void OnResume() override;
     void OnFrameBegin() override;  // starts the waiting sounds once the device is open
@@ -100,6 +104,7 @@ private:
     void* haptic_ = nullptr;  // SDL_Haptic*
     bool hapticTried_ = false;
     bool paused_ = false;
+    bool held_ = false;
 };
 
 // Adds the Audio system and the AudioClip loader.

@@ -277,6 +277,8 @@ namespace {
 void SetWindowHints(const RendererDef& def) {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    // The phone's back key reaches the game (as SDLK_AC_BACK) instead of closing it.
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     // Read when the window is created: a phone locks the turn to these.
     if (!def.orientations.empty()) SDL_SetHint(SDL_HINT_ORIENTATIONS, def.orientations.c_str());
 }

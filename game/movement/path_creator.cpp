@@ -92,7 +92,8 @@ void PathCreator::Start() {
 }
 
 void PathCreator::Update() {
-    if (canCall && !InMainScreen()) drawAPath();
+    GuiManager* gui = GuiManager::Instance();
+    if (canCall && !InMainScreen() && !(gui && gui->levelPaused())) drawAPath();
     if (Character* c = RunningPlayer(engine()))
         c->gameState = isGameStarted_ ? GameState::Started : GameState::NotStart;
 }

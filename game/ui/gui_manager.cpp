@@ -43,7 +43,12 @@ void GuiManager::OnTapToFight() {
     Show(false, false, true, false);
 }
 
-void GuiManager::OnEndgame(bool win) { StartRoutine(EndgameAfterDelay(win)); }
+void GuiManager::OnEndgame(bool win) {
+    if (endgameAsked_ == win) return;
+    endgameAsked_ = win;
+    ++endgameRequests_;
+    StartRoutine(EndgameAfterDelay(win));
+}
 
 ink::Routine GuiManager::EndgameAfterDelay(bool win) {
     co_await ink::WaitSeconds(2.5f);

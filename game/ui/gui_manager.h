@@ -1,10 +1,13 @@
 // The screen flow: shows exactly one of the main, in-game, end-game and skin screens,
 // and tells the path drawing whether the player is still on the main screen.
 #pragma once
+#include <optional>
+
 #include "engine/scene/component.h"
 #include "game/ui/endgame_screen.h"
 #include "game/ui/in_game_screen.h"
 #include "game/ui/main_screen.h"
+#include "game/ui/pause_popup.h"
 #include "game/ui/setting_popup.h"
 #include "game/ui/skin_screen.h"
 
@@ -20,6 +23,7 @@ public:
     ink::Weak<InGameScreen> inGameScreen_;
     ink::Weak<SkinScreen> skinScreen;
     ink::Weak<SettingPopup> settingPopup;
+    ink::Weak<PausePopup> pausePopup;
 
     static void Describe(auto& t) {
         t.field("endgameScreen", &GuiManager::endgameScreen);
@@ -27,6 +31,7 @@ public:
         t.field("inGameScreen", &GuiManager::inGameScreen_);
         t.field("skinScreen", &GuiManager::skinScreen);
         t.field("settingPopup", &GuiManager::settingPopup);
+        t.field("pausePopup", &GuiManager::pausePopup);
         t.method("OnStartGame", &GuiManager::OnStartGame);
         t.method("OnTapToFight", &GuiManager::OnTapToFight);
         t.method("OnSkinScreen", &GuiManager::OnSkinScreen);
@@ -35,6 +40,8 @@ public:
     bool InMainScreen() const { return inMainScreen_; }
     void SetInMainScreen(bool v) { inMainScreen_ = v; }
     InGameScreen* inGameScreen() const { return inGameScreen_.get(); }
+    // The level stands still behind the pause menu: no drawing, no game time.
+    bool levelPaused() const { return pausePopup && pausePopup->holding(); }
 
     void Awake() override;
     void Start() override;
@@ -43,12 +50,20 @@ public:
     void OnEndgame(bool win);
     void EndGameScreen(bool win);
     void OnSkinScreen();
+    // How many end-game screens were asked for since the scene loaded (the requests
+    // that started a delay; a repeated one with the same outcome is not counted).
+    int endgameRequests() const { return endgameRequests_; }
 
 private:
     ink::Routine EndgameAfterDelay(bool win);
     void Show(bool main, bool endgame, bool inGame, bool skin);
     static inline ink::Weak<GuiManager> instance_;
     bool inMainScreen_ = false;
+    // The outcome of the last end-game request, pending or shown: the character's state
+    // is re-decided every frame, and a request for the outcome already on its way (or
+    // already on screen) is not asked again.
+    std::optional<bool> endgameAsked_;
+    int endgameRequests_ = 0;
 };
 
 }  // namespace inkway

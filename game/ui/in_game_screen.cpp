@@ -46,6 +46,12 @@ bool InGameScreen::DrawingOpen() {
 }
 
 void InGameScreen::Update() {
+    if (btnPause) {
+        // Gone once the level is over, and behind its own menu.
+        GuiManager* g = GuiManager::Instance();
+        bool show = !LevelOver() && !(g && g->levelPaused());
+        if (btnPause->object().activeSelf() != show) btnPause->object().SetActive(show);
+    }
     if (faultUntil_ > 0 && engine().time.unscaledTime >= faultUntil_) {
         faultUntil_ = 0;
         if (faultText) faultText->object().SetActive(false);
@@ -83,6 +89,35 @@ void InGameScreen::OnClick_ShowHints() {
     if (count > 0) d->userData->hints -= 1;
     isBtnHintOn = true;
     EventManager::DisableObstacleEvent(10);
+}
+
+bool InGameScreen::LevelOver() const {
+    Character* c = GameplayManager::CurrentPlayer();
+    if (!c) return false;
+    PlayerState s = c->playerState;
+    return s == PlayerState::Win || s == PlayerState::Lose || s == PlayerState::Die || s == PlayerState::Shock ||
+           !c->Alive;
+}
+
+void InGameScreen::OnClick_Pause() {
+    GuiManager* g = GuiManager::Instance();
+    PausePopup* popup = g ? g->pausePopup.get() : nullptr;
+    if (!popup || popup->object().activeSelf() || LevelOver()) return;
+    popup->object().SetActive(true);
+}
+
+void InGameScreen::OnBackKey() {
+    GuiManager* g = GuiManager::Instance();
+    if (!g) return;
+    if (SettingPopup* s = g->settingPopup.get(); s && s->object().activeSelf()) {
+        s->OnClick_Close();
+        return;
+    }
+    if (PausePopup* p = g->pausePopup.get(); p && p->object().activeSelf()) {
+        if (p->holding()) p->OnClick_Resume();
+        return;
+    }
+    OnClick_Pause();
 }
 
 void InGameScreen::OnClick_Start() {

@@ -15,6 +15,7 @@ class InGameScreen : public ink::Component {
 public:
     ink::Weak<ink::Object> redAlert;
     ink::Weak<ink::Button> btnHints;
+    ink::Weak<ink::Button> btnPause;  // opens the pause menu (as does the back key)
     bool isBtnHintOn = false;
     ink::Weak<ink::ProgressBar> timeBar;
     float maxTimeBar = 0;
@@ -31,6 +32,7 @@ public:
     static void Describe(auto& t) {
         t.field("redAlert", &InGameScreen::redAlert);
         t.field("btnHints", &InGameScreen::btnHints);
+        t.field("btnPause", &InGameScreen::btnPause);
         t.field("timeBar", &InGameScreen::timeBar);
         t.field("drawHint", &InGameScreen::drawHint);
         t.field("faultText", &InGameScreen::faultText);
@@ -39,6 +41,7 @@ public:
         t.field("wallTouchedText", &InGameScreen::wallTouchedText);
         t.field("finishMissedText", &InGameScreen::finishMissedText);
         t.method("OnClick_ShowHints", &InGameScreen::OnClick_ShowHints);
+        t.method("OnClick_Pause", &InGameScreen::OnClick_Pause);
         t.method("OnClick_Start", &InGameScreen::OnClick_Start);
         t.method("showPopup", &InGameScreen::showPopup);
         t.method("timeBarDown", &InGameScreen::timeBarDown);
@@ -52,6 +55,11 @@ public:
 
     void ShowRedAlert();
     void OnClick_ShowHints();
+    // Opens the pause menu while the level can still be played (not once it is over).
+    void OnClick_Pause();
+    // The back key: closes what is open on top (the settings, then the pause menu); on
+    // the bare in-game screen it pauses.
+    void OnBackKey();
     void OnClick_Start();
     void showPopup();
     void showHintButton();
@@ -62,6 +70,7 @@ public:
 
 private:
     bool DrawingOpen();
+    bool LevelOver() const;
     ink::Weak<PathCreator> creator_;
     float faultUntil_ = 0;  // unscaled time the fault word goes away; 0 while none shows
 };
