@@ -230,6 +230,7 @@ void DataManager::UserLevelUp() {
     // An empty list would give -1, an index no map has; keep 0.
     int current = userData->CurrentLevel;
     userData->CurrentLevel = std::max(0, current >= last ? last : current + 1);
+    userData->freeSkinWins += 1;
     SaveUserData();
 }
 

@@ -55,6 +55,8 @@ public:
         int CurrentSkinProcess = 0;
         bool isPlaying = false;
         int lostTime = 0;
+        // Level wins since the last free skin (the skin shop gives one every few wins).
+        int freeSkinWins = 0;
 
         static void Describe(auto& t) {
             t.field("Gold", &UserData::Gold);
@@ -74,6 +76,7 @@ public:
             t.field("CurrentSkinProcess", &UserData::CurrentSkinProcess);
             t.field("isPlaying", &UserData::isPlaying);
             t.field("lostTime", &UserData::lostTime);
+            t.field("freeSkinWins", &UserData::freeSkinWins);
         }
     };
 

@@ -28,6 +28,7 @@ SkinItem::Look SkinItem::LookOf(int id) {
 
 void SkinItem::Show(int id, SkinScreen* _skinScreen) {
     this_id = id;
+    SetPicked(false);
     skinScreen = _skinScreen;
     look_ = LookOf(id);
     if (look_ == Look::Hidden) {
@@ -54,7 +55,13 @@ void SkinItem::Show(int id, SkinScreen* _skinScreen) {
 
 void SkinItem::Refesh() { Show(this_id, skinScreen.get()); }
 
+void SkinItem::SetPicked(bool on) {
+    if (pickMark && pickMark->activeSelf() != on) pickMark->SetActive(on);
+}
+
 void SkinItem::OnClick_Btn() {
+    // The shop's pick is landing: the grid waits for it.
+    if (SkinScreen* s = skinScreen.get(); s && s->picking() >= 0) return;
     DataManager* d = DataManager::Instance();
     if (d && d->userData && !d->IsCanUnlockSkinId(this_id)) {
         d->userData->CurrentSkinId = this_id;

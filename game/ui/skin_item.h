@@ -19,6 +19,7 @@ public:
     ink::Weak<ink::Object> selected;
     ink::Weak<ink::Object> videolock;
     ink::Weak<ink::Image> icon;
+    ink::Weak<ink::Object> pickMark;  // lit while the shop's pick passes over the cell
     ink::Vec2 iconSize{200, 200};
     int this_id = 0;
     ink::Weak<SkinScreen> skinScreen;  // the screen that shows this cell, set by Show
@@ -30,6 +31,7 @@ public:
         t.field("selected", &SkinItem::selected);
         t.field("videolock", &SkinItem::videolock);
         t.field("icon", &SkinItem::icon);
+        t.field("pickMark", &SkinItem::pickMark);
         t.field("iconSize", &SkinItem::iconSize);
         t.method("OnClick_Btn", &SkinItem::OnClick_Btn);
     }
@@ -37,6 +39,7 @@ public:
     void Show(int id, SkinScreen* _skinScreen);
     void Refesh();
     void OnClick_Btn();
+    void SetPicked(bool on);
 
     // What a cell shows for a skin.
     enum class Look { Worn, Owned, Locked, Hidden };

@@ -1,12 +1,16 @@
 #include "game/ui/skin_screen.h"
 
+#include <algorithm>
+
 #include "engine/core/engine.h"
 #include "game/core/data_manager.h"
 #include "game/core/object_pool.h"
 #include "game/core/utils.h"
 #include "game/level/gameplay_manager.h"
 #include "game/level/map_spawner.h"
+#include "game/presentation/effect_manager.h"
 #include "game/ui/gui_manager.h"
+#include "game/ui/ui_button.h"
 
 namespace inkway {
 
@@ -58,14 +62,10 @@ void SkinScreen::Fill() {
 }
 
 void SkinScreen::OnDisable() {
-    // A skin bought while the screen closes is already in the record; the character
-    // puts it on now instead of when the screen would have shown it.
-    if (pending_ > 0) {
-        pending_ = 0;
-        DataManager* d = DataManager::Instance();
-        if (d && d->userData)
-            if (GameplayManager* g = GameplayManager::Instance())
-                if (MapSpawner* m = g->mapSpawner()) m->SpawnSkin(d->userData->CurrentSkinId);
+    // A pick still running when the screen closes: the skin is already the player's.
+    if (picking_ >= 0) {
+        StopRoutine(pick_);
+        Reveal();
     }
     for (auto& cell : skinItems) {
         if (!cell) continue;
@@ -85,40 +85,139 @@ void SkinScreen::OnClick_Back() {
     if (GuiManager* g = GuiManager::Instance()) g->OnStartGame();
 }
 
-bool SkinScreen::CanStartUnlock() const {
-    DataManager* d = DataManager::Instance();
-    return d && d->userData && !d->userData->CanUnlockSkinIds.empty();
+namespace {
+
+// "{0}" and "{1}" in a designer's text stand for the numbers.
+std::string Fill2(std::string text, int a, int b = 0) {
+    for (auto [key, v] : {std::pair{"{0}", a}, std::pair{"{1}", b}})
+        if (size_t at = text.find(key); at != std::string::npos) text.replace(at, 3, std::to_string(v));
+    return text;
 }
+
+void ShowReason(const ink::Weak<ink::Text>& label, const std::string& why) {
+    ink::Text* t = label.get();
+    if (!t) return;
+    if (t->text != why) t->text = why;
+    if (t->object().activeSelf() != !why.empty()) t->object().SetActive(!why.empty());
+}
+
+// Dimmed and deaf to touches while it cannot unlock.
+void ShowButton(const ink::Weak<ink::Object>& button, bool live) {
+    ink::Object* o = button.get();
+    if (!o) return;
+    if (auto* b = o->GetComponent<UIButton>()) {
+        if (b->interactable != live) b->OnSetButtonColor(live);
+    } else if (auto* plain = o->GetComponent<ink::Button>()) {
+        plain->interactable = live;
+    }
+}
+
+}  // namespace
+
+std::string SkinScreen::BuyBlocked() const {
+    DataManager* d = DataManager::Instance();
+    if (!d || !d->userData || d->userData->CanUnlockSkinIds.empty()) return allOwnedText;
+    if (d->userData->Gold < price) return noGoldText;
+    return {};
+}
+
+std::string SkinScreen::FreeBlocked() const {
+    DataManager* d = DataManager::Instance();
+    if (!d || !d->userData || d->userData->CanUnlockSkinIds.empty()) return allOwnedText;
+    int wins = std::max(0, d->userData->freeSkinWins);
+    if (wins < winsPerFreeSkin) return Fill2(freeReasonText, winsPerFreeSkin - wins);
+    return {};
+}
+
+void SkinScreen::ShowButtons() {
+    DataManager* d = DataManager::Instance();
+    std::string buy = BuyBlocked(), free = FreeBlocked();
+    ShowReason(buyReason, buy);
+    ShowReason(freeReason, free);
+    // While a pick runs, both buttons rest (dimmed) until it has landed.
+    ShowButton(buyButton, buy.empty() && picking_ < 0);
+    ShowButton(freeButton, free.empty() && picking_ < 0);
+    if (ink::Text* label = freeLabel.get()) {
+        int wins = d && d->userData ? std::max(0, d->userData->freeSkinWins) : 0;
+        std::string text = free.empty() || free == allOwnedText
+                               ? freeReadyText
+                               : Fill2(freeProgressText, std::min(wins, winsPerFreeSkin), winsPerFreeSkin);
+        if (label->text != text) label->text = text;
+    }
+}
+
+void SkinScreen::Update() { ShowButtons(); }
 
 void SkinScreen::OnClick_Buy() {
     DataManager* d = DataManager::Instance();
-    if (!CanStartUnlock() || d->userData->Gold < price) return;
-    StartUnlock(price);
+    if (picking_ >= 0 || !BuyBlocked().empty()) return;
+    // The gold, the skin and the lists change in one write at the press; the pick only
+    // shows it.
+    int id = DrawUnlock();
+    if (id < 0 || !d->PurchaseSkin(id, price)) return;
+    StartPick(id);
 }
 
 void SkinScreen::OnClick_AdsBuy() {
-    if (CanStartUnlock()) StartUnlock(0);
-}
-
-void SkinScreen::StartUnlock(int cost) {
-    // The gold, the skin and the lists change in one write at the press, whatever the
-    // screen shows afterwards: going away mid-animation keeps a whole purchase.
-    int id = DrawUnlock();
     DataManager* d = DataManager::Instance();
-    if (id < 0 || !d || !d->PurchaseSkin(id, cost)) return;
-    lastUnlocked_ = id;
-    ++pending_;
-    if (StartRoutine(ie_random())) return;
-    // No routine on a hidden screen: the new skin shows at once.
-    --pending_;
-    Refesh();
+    if (picking_ >= 0 || !FreeBlocked().empty()) return;
+    int id = DrawUnlock();
+    {
+        // The wins it used go in the same write as the skin.
+        DataManager::SaveBatch batch(*d);
+        if (id < 0 || !d->PurchaseSkin(id, 0)) return;
+        d->userData->freeSkinWins = std::max(0, d->userData->freeSkinWins - winsPerFreeSkin);
+    }
+    StartPick(id);
 }
 
-ink::Routine SkinScreen::ie_random() {
-    co_await ink::WaitSeconds(0.15f);
-    if (pending_ <= 0) co_return;
-    --pending_;
+void SkinScreen::StartPick(int id) {
+    if (id < 0) return;
+    lastUnlocked_ = id;
+    picking_ = id;
+    pick_ = StartRoutine(ie_random(id));
+    // No routine on a hidden screen: the skin shows at once.
+    if (!pick_) Reveal();
+}
+
+// The pick hops over the cells that were locked, slowing down, and stops on the skin
+// drawn; with reduced motion it marks that cell at once and holds it a moment.
+ink::Routine SkinScreen::ie_random(int id) {
+    std::vector<SkinItem*> cells;
+    SkinItem* target = nullptr;
+    for (auto& c : skinItems)
+        if (SkinItem* cell = c.get(); cell && cell->look() == SkinItem::Look::Locked) {
+            cells.push_back(cell);
+            if (cell->this_id == id) target = cell;
+        }
+    DataManager* d = DataManager::Instance();
+    bool still = d && d->IsReducedMotionOn();
+    if (target && !still && cells.size() > 1) {
+        // Twelve hops, each longer than the one before, adding up to pickSeconds; the
+        // walk starts where its last hop lands on the target.
+        constexpr int kHops = 12;
+        size_t targetAt = size_t(std::find(cells.begin(), cells.end(), target) - cells.begin());
+        size_t at = (targetAt + cells.size() * kHops - (kHops - 1)) % cells.size();
+        float weights = 0;
+        for (int k = 0; k < kHops; ++k) weights += 1 + 0.25f * float(k * k) / kHops;
+        for (int k = 0; k < kHops; ++k) {
+            for (SkinItem* c : cells) c->SetPicked(c == cells[at]);
+            co_await ink::WaitSeconds(pickSeconds * (1 + 0.25f * float(k * k) / kHops) / weights);
+            if (k + 1 < kHops) at = (at + 1) % cells.size();
+        }
+    }
+    if (target) target->SetPicked(true);
+    co_await ink::WaitSeconds(still ? 0.5f : 0.35f);
+    Reveal();
+}
+
+void SkinScreen::Reveal() {
+    if (picking_ < 0) return;
+    picking_ = -1;
+    for (auto& c : skinItems)
+        if (c) c->SetPicked(false);
     Refesh();
+    if (auto* fx = EffectManager::Instance()) fx->PlayButtonSound();
 }
 
 int SkinScreen::DrawUnlock() {

@@ -29,9 +29,14 @@ again, _ = play.run({"steps": [{"frames": 5}]}, data_dir=d1)
 play.check(again["userData"]["Gold"] == 120 and again["userData"]["CurrentSkinId"] == got, "kept after a restart")
 play.check(again["character"]["skin"] == skin, "worn after a restart: %s" % again["character"]["skin"])
 
-# Too little gold: nothing changes, nothing is saved.
+# Too little gold: the button cannot be pressed and says why; nothing is saved.
 before = play.stored(d1)
-poor, _ = play.run({"steps": [{"press": "OnSkinScreen"}, {"press": "OnClick_Buy"}, {"wait": 0.3}]}, data_dir=d1)
+poor, _ = play.run({"steps": [{"press": "OnSkinScreen"}, {"until": "skinScreen", "timeout": 2}, {"wait": 0.3}]},
+                   data_dir=d1)
+play.check("OnClick_Buy" not in poor["buttons"], "120 gold: the buy button is dimmed: %s" % poor["buttons"])
+play.check("Not enough gold" in poor["texts"], "and says why: %s" % poor["texts"])
+play.check("WINS 0/5" in poor["texts"] and "Win 5 more levels" in poor["texts"],
+           "the free unlock shows the wins it needs: %s" % poor["texts"])
 play.check(poor["userData"]["Gold"] == 120 and poor["userData"]["UnlockedSkinIds"] == [0, got], "120 gold buys nothing")
 play.check(play.stored(d1) == before, "and the save is untouched")
 
@@ -44,7 +49,8 @@ play.check(any(a["volume"] > 0 for a in shots), "with sound on the buttons click
 play.check(play.stored(d2, "SOUND") == 0, "the switch stores SOUND 0: %r" % play.stored(d2, "SOUND"))
 play.check(not loud["screens"]["settings"], "the popup closed")
 
-quiet, _ = play.run({"steps": [{"press": "OnSkinScreen"}, {"press": "OnClick_AdsBuy"}, {"wait": 0.3},
+quiet, _ = play.run({"record": {"freeSkinWins": 5},
+                     "steps": [{"press": "OnSkinScreen"}, {"press": "OnClick_AdsBuy"}, {"wait": 2.5},
                                {"press": "OnClick_Back"}, {"frames": 10}]}, data_dir=d2)
 shots = [a for a in quiet["audio"] if a["oneShot"]]
 play.check(not shots, "the next start plays no sound effect: %s" % shots)

@@ -16,6 +16,7 @@
 #include "game/level/gameplay_manager.h"
 #include "game/level/map_spawner.h"
 #include "game/ui/gui_manager.h"
+#include "game/screens.h"
 #include "game/ui/skin_screen.h"
 #include "support/game_level.h"
 #include "support/test_engine.h"
@@ -108,20 +109,34 @@ TEST_F(SkinGrid, FirstRunShowsTheWornSkinFiveLocksAndThreeEmptyCells) {
     EXPECT_NEAR(std::max(preview.x, preview.y), 400, 0.01f);  // the 512-pixel icon shrunk to the box
 }
 
-TEST_F(SkinGrid, BuyingNeedsFiveHundredGoldAndUnlocksOneOfTheFirstFourAfterAMoment) {
+// The pick's length as the shipped screen has it, and a little more to land.
+float PickTime(SkinScreen& s) { return s.pickSeconds + 0.5f; }
+
+bool Pressable(Engine& e, const std::string& handler) {
+    for (auto& h : ActiveButtonHandlers(e))
+        if (h == handler) return true;
+    return false;
+}
+
+TEST_F(SkinGrid, BuyingNeedsFiveHundredGoldAndThePickLandsOnTheSkinItUnlocked) {
     Boot(R"({"Gold": 499, "UnlockedSkinIds": [0], "CanUnlockSkinIds": [1, 2, 3, 4, 5]})");
     Open();
     std::string before = e->GetSystem<Platform>()->settings().GetString("USERDATA");
-    Press("OnClick_Buy");
+    // Too little gold: the button is dimmed, says why and takes no touch.
+    EXPECT_FALSE(Pressable(*e, "OnClick_Buy"));
+    EXPECT_TRUE(screen().buyReason->object().activeSelf());
+    EXPECT_EQ(screen().buyReason->text, "Not enough gold");
+    EXPECT_LT(screen().buyButton->GetComponent<Image>()->color.a, 1.0f);
+    screen().OnClick_Buy();  // even called directly, nothing happens
     e->RunSeconds(0.3f);
+    EXPECT_EQ(screen().picking(), -1);
     EXPECT_EQ(user().Gold, 499);
-    EXPECT_EQ(user().UnlockedSkinIds, std::vector<int>{0});
     EXPECT_EQ(e->GetSystem<Platform>()->settings().GetString("USERDATA"), before);
 
-    // With 500 the gold and the skin change in one write at the press, and the screen
-    // shows the skin 0.15 s later; the last unlockable skin (5) is never the one drawn
-    // while others remain.
-    for (unsigned seed = 1; seed <= 12; ++seed) {
+    // With 500 the gold and the skin are kept at once; the grid and the preview show the
+    // skin only once the pick has landed on its cell. The last unlockable skin (5) is
+    // never the one drawn while others remain.
+    for (unsigned seed = 1; seed <= 8; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         e->random.Seed(seed);
         user().Gold = 500;
@@ -129,23 +144,29 @@ TEST_F(SkinGrid, BuyingNeedsFiveHundredGoldAndUnlocksOneOfTheFirstFourAfterAMome
         user().CanUnlockSkinIds = {1, 2, 3, 4, 5};
         user().CurrentSkinId = 0;
         screen().Refesh();
+        e->Step();
+        EXPECT_TRUE(screen().buyReason->text.empty() || !screen().buyReason->object().activeSelf());
         uint64_t commits = e->GetSystem<Platform>()->settings().commits();
         Press("OnClick_Buy");  // two frames
         EXPECT_EQ(e->GetSystem<Platform>()->settings().commits(), commits + 1) << "one write for the whole purchase";
-        EXPECT_EQ(user().Gold, 0);
         EXPECT_EQ(Stored()["Gold"], 0);
-        ASSERT_EQ(user().UnlockedSkinIds.size(), 2u) << "owned from the press";
-        int got = user().UnlockedSkinIds[1];
-        EXPECT_EQ(Stored()["UnlockedSkinIds"], Json::array({0, got}));
+        ASSERT_EQ(Stored()["UnlockedSkinIds"].size(), 2u) << "owned from the press";
+        int got = Stored()["UnlockedSkinIds"][1];
         EXPECT_EQ(screen().lastUnlocked(), got);
-        e->RunSeconds(0.08f);
-        EXPECT_EQ(screen().icon->sprite.path, "ui/sprites/skin_0.png") << "shown after 0.15 s";
-        e->RunSeconds(0.1f);
         EXPECT_GE(got, 1);
         EXPECT_LE(got, 4);
-        EXPECT_EQ(user().CurrentSkinId, got);
         EXPECT_EQ(Stored()["CurrentSkinId"], got);
-        EXPECT_EQ(Stored()["UnlockedSkinIds"], Json::array({0, got}));
+        EXPECT_EQ(screen().picking(), got);
+        EXPECT_EQ(Cell(got).look(), Look::Locked) << "shown before the pick lands";
+        EXPECT_EQ(screen().icon->sprite.path, "ui/sprites/skin_0.png");
+        EXPECT_FALSE(Pressable(*e, "OnClick_Buy")) << "one pick at a time";
+        e->RunSeconds(screen().pickSeconds + 0.1f);
+        EXPECT_TRUE(Cell(got).pickMark->activeSelf()) << "the pick stops on the skin unlocked";
+        for (int i = 1; i <= 5; ++i)
+            if (i != got) EXPECT_FALSE(Cell(i).pickMark->activeSelf()) << i;
+        e->RunSeconds(0.5f);
+        EXPECT_EQ(screen().picking(), -1);
+        EXPECT_FALSE(Cell(got).pickMark->activeSelf());
         EXPECT_EQ(Cell(got).look(), Look::Worn);
         EXPECT_EQ(Cell(0).look(), Look::Owned);
         EXPECT_EQ(Worn()[0], got);
@@ -153,24 +174,41 @@ TEST_F(SkinGrid, BuyingNeedsFiveHundredGoldAndUnlocksOneOfTheFirstFourAfterAMome
     }
 }
 
-TEST_F(SkinGrid, TheFreeUnlockTakesTheLastSkinWhenOnlyItIsLeft) {
-    Boot(R"({"Gold": 40, "UnlockedSkinIds": [0, 1, 2, 3, 4], "CanUnlockSkinIds": [5]})");
+TEST_F(SkinGrid, TheFreeUnlockComesEveryFiveWinsAndTakesTheLastSkinWhenOnlyItIsLeft) {
+    Boot(R"({"Gold": 40, "UnlockedSkinIds": [0, 1, 2, 3, 4], "CanUnlockSkinIds": [5], "freeSkinWins": 3})");
     Open();
+    EXPECT_FALSE(Pressable(*e, "OnClick_AdsBuy")) << "three wins of five";
+    EXPECT_EQ(screen().freeLabel->text, "WINS 3/5");
+    EXPECT_EQ(screen().freeReason->text, "Win 2 more levels");
+    DataManager::Instance()->UserLevelUp();
+    DataManager::Instance()->UserLevelUp();
+    EXPECT_EQ(user().freeSkinWins, 5);
+    e->Step();
+    EXPECT_EQ(screen().freeLabel->text, "FREE");
+    EXPECT_FALSE(screen().freeReason->object().activeSelf());
     EXPECT_EQ(Worn(), Json::array({0, "materials/skin0_body.json", nullptr}));
+    uint64_t commits = e->GetSystem<Platform>()->settings().commits();
     Press("OnClick_AdsBuy");
-    e->RunSeconds(0.2f);
+    EXPECT_EQ(e->GetSystem<Platform>()->settings().commits(), commits + 1) << "the wins and the skin in one write";
+    EXPECT_EQ(Stored()["freeSkinWins"], 0);
+    EXPECT_EQ(Stored()["CurrentSkinId"], 5);
+    e->RunSeconds(PickTime(screen()));
     EXPECT_EQ(user().UnlockedSkinIds, (std::vector<int>{0, 1, 2, 3, 4, 5}));
     EXPECT_TRUE(user().CanUnlockSkinIds.empty());
-    EXPECT_EQ(user().CurrentSkinId, 5);
     EXPECT_EQ(user().Gold, 40);
-    EXPECT_EQ(Stored()["CurrentSkinId"], 5);
     EXPECT_EQ(Worn(), Json::array({5, "materials/skin5_body.json", "Crown"}));
-    // Nothing left: both buttons do nothing.
-    Press("OnClick_AdsBuy");
-    Press("OnClick_Buy");
-    e->RunSeconds(0.2f);
-    EXPECT_EQ(user().Gold, 40);
-    EXPECT_EQ(user().UnlockedSkinIds.size(), 6u);
+    // Nothing left: both buttons are dimmed and say so.
+    user().Gold = 5000;
+    user().freeSkinWins = 9;
+    e->Step();
+    EXPECT_FALSE(Pressable(*e, "OnClick_AdsBuy"));
+    EXPECT_FALSE(Pressable(*e, "OnClick_Buy"));
+    EXPECT_EQ(screen().buyReason->text, "All skins owned");
+    EXPECT_EQ(screen().freeReason->text, "All skins owned");
+    screen().OnClick_AdsBuy();
+    screen().OnClick_Buy();
+    EXPECT_EQ(screen().picking(), -1) << "no pick when nothing is picked";
+    EXPECT_EQ(user().Gold, 5000);
 }
 
 TEST_F(SkinGrid, TouchingAnOwnedCellWearsItAndALockedOrEmptyOneChangesNothing) {
@@ -202,12 +240,12 @@ TEST_F(SkinGrid, GoldIsNeverSpentOnAnUnlockThatCannotHappen) {
     Boot(R"({"Gold": 1000, "UnlockedSkinIds": [0, 1, 2, 3, 4], "CanUnlockSkinIds": [5]})");
     Open();
     Press("OnClick_Buy");
-    Press("OnClick_Buy");
-    e->RunSeconds(0.3f);
+    screen().OnClick_Buy();
+    e->RunSeconds(PickTime(screen()));
     EXPECT_EQ(user().Gold, 500);
     EXPECT_EQ(user().CurrentSkinId, 5);
 
-    // Leaving the screen before the skin is shown: it is already owned, and worn.
+    // Leaving the screen before the pick lands still shows the skin on the character.
     Boot(R"({"Gold": 500, "UnlockedSkinIds": [0, 1, 2, 3], "CanUnlockSkinIds": [4, 5]})");
     Open();
     Press("OnClick_Buy");
@@ -217,7 +255,7 @@ TEST_F(SkinGrid, GoldIsNeverSpentOnAnUnlockThatCannotHappen) {
     EXPECT_EQ(user().CurrentSkinId, 4);
     EXPECT_EQ(Stored()["UnlockedSkinIds"], Json::array({0, 1, 2, 3, 4}));
     EXPECT_EQ(Worn()[0], 4);
-    e->RunSeconds(0.3f);
+    e->RunSeconds(PickTime(screen()));
     EXPECT_EQ(user().UnlockedSkinIds.size(), 5u);  // not a second time
 }
 

@@ -206,7 +206,7 @@ TEST_F(Level, TheLuckyRingLightsOneSlotTwoSecondsAfterItStarts) {
     ASSERT_NE(ring, nullptr);
     ASSERT_EQ(ring->ImageDisable.size(), 8u);
     EXPECT_FALSE(ring->animator->enabled());
-    Press("OnClick_AdsBuy");  // the free button also starts the ring
+    ring->On_OpenRandom();
     EXPECT_TRUE(ring->animator->enabled());
     e->RunSeconds(1.8f);
     EXPECT_EQ(ring->picked(), -1);
