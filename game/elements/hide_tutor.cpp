@@ -1,6 +1,7 @@
 #include "game/elements/hide_tutor.h"
 
 #include "engine/core/engine.h"
+#include "engine/render/virtual_camera.h"
 #include "engine/scene/object.h"
 #include "game/level/gameplay_manager.h"
 #include "game/level/map_element.h"
@@ -22,7 +23,11 @@ void HideTutor::Update() {
     ink::Object* h = hand.get();
     if (!h) return;
     GuiManager* gui = GuiManager::Instance();
-    if (!gui || !gui->InMainScreen()) h->SetActive(true);
+    // The hand is part of the map: shown while the camera still swings down to the
+    // drawing view it would loom over the screen, so it waits for the camera to settle.
+    auto* brain = engine().FindObjectOfType<ink::CameraBrain>();
+    bool settling = brain && brain->blending();
+    if ((!gui || !gui->InMainScreen()) && !settling && !h->activeSelf()) h->SetActive(true);
     // The map clears BalloonMovement while the finger is down drawing.
     MapElement* map = GameplayManager::CurrentMap();
     if (map && !map->BalloonMovement) {

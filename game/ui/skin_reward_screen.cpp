@@ -9,6 +9,7 @@
 #include "game/level/gameplay_manager.h"
 #include "game/ui/connectivity.h"
 #include "game/ui/popup_gift_ui.h"
+#include "game/ui/scale_on_enable.h"
 
 namespace inkway {
 
@@ -59,11 +60,18 @@ void SkinRewardScreen::OnEnable() {
     if (process + 1 == toClaim && txtContinue) txtContinue->text = "NO, THANKS";
 
     ink::Tweens& tw = engine().tweens();
-    if (canvasGroup) {
-        ink::Weak<ink::CanvasGroup> g = canvasGroup;
-        g->alpha = 0.1f;
-        tw.Float([g] { return g ? g->alpha : 1.0f; }, [g](float v) { if (g) g->alpha = v; }, 1.0f, 2.5f)
-            ->SetLink(&object());
+    // The panel reads from its first frame: it is whole at once and only settles in
+    // (a short zoom, or nothing with reduced motion); its buttons come once it has.
+    if (canvasGroup) canvasGroup->alpha = 1;
+    if (ink::Object* panel = skillPanel.get()) {
+        ink::Transform& t = panel->transform();
+        tw.Kill(&t);
+        if (ReducedMotion()) {
+            t.SetLocalScale({1, 1, 1});
+        } else {
+            t.SetLocalScale({0.92f, 0.92f, 0.92f});
+            tw.Scale(t, {1, 1, 1}, 0.3f)->SetEase(ink::Ease::OutBack)->SetLink(panel);
+        }
     }
     if (processBgImg) processBgImg->object().SetActive(true);
 
@@ -105,7 +113,9 @@ void SkinRewardScreen::OnProgressShown(float next) {
     u->currentImgID = 2;
     ShowGiftBox(u->currentImgID, true);
     u->currentImgID = 0;
-    for (auto& f : fireworks) SetActive(f, true);
+    bool still = ReducedMotion();
+    if (!still)
+        for (auto& f : fireworks) SetActive(f, true);
     u->CurrentItemProcessId += 1;
     engine().log.Info(std::to_string(u->CurrentItemProcessId));
     SetActive(btnGetSkin, true);
@@ -122,8 +132,12 @@ void SkinRewardScreen::OnProgressShown(float next) {
         g->alpha = 0;
         tw.Float([g] { return g ? g->alpha : 1.0f; }, [g](float v) { if (g) g->alpha = v; }, 1.0f, 3.0f)
             ->SetLink(&g->object());
-        g->object().transform().SetLocalScale({0, 0, 0});
-        tw.Scale(g->object().transform(), {1, 1, 1}, 3.0f)->SetEase(ink::Ease::OutBounce)->SetLink(&g->object());
+        if (still) {
+            g->object().transform().SetLocalScale({1, 1, 1});  // the gift fades in where it stands
+        } else {
+            g->object().transform().SetLocalScale({0, 0, 0});
+            tw.Scale(g->object().transform(), {1, 1, 1}, 3.0f)->SetEase(ink::Ease::OutBounce)->SetLink(&g->object());
+        }
     }
 }
 

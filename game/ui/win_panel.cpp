@@ -1,9 +1,15 @@
 #include "game/ui/win_panel.h"
 
+#include "engine/core/engine.h"
+#include "engine/tween/tween.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/ui_tween.h"
+
 #include "game/core/data_manager.h"
 #include "game/level/gameplay_manager.h"
 #include "game/presentation/effect_manager.h"
 #include "game/ui/connectivity.h"
+#include "game/ui/scale_on_enable.h"
 #include "game/ui/skin_reward_screen.h"
 
 namespace inkway {
@@ -19,7 +25,28 @@ bool SkinsLeftToUnlock() {
 
 void WinPanel::OnEnable() {
     Init();
+    ShowIn();
     if (auto* fx = EffectManager::Instance()) fx->PlayWinSound();
+}
+
+// The panel comes in: it fades up and settles from a little smaller (with reduced
+// motion it only fades). Real time, as the finale may have slowed the game's.
+void WinPanel::ShowIn() {
+    ink::Object* p = panelComps.get();
+    if (!p) return;
+    ink::Tweens& tw = engine().tweens();
+    tw.Kill(&p->transform());
+    if (auto* g = p->GetComponent<ink::CanvasGroup>()) {
+        tw.Kill(g);
+        g->alpha = 0;
+        ink::TweenAlpha(tw, *g, 1, 0.25f)->SetUnscaled();
+    }
+    if (ReducedMotion()) {
+        p->transform().SetLocalScale({1, 1, 1});
+        return;
+    }
+    p->transform().SetLocalScale({0.8f, 0.8f, 0.8f});
+    tw.Scale(p->transform(), {1, 1, 1}, 0.4f)->SetEase(ink::Ease::OutBack)->SetUnscaled()->SetLink(p);
 }
 
 void WinPanel::Init() {

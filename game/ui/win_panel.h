@@ -46,6 +46,7 @@ public:
     void OnClick_ClosePopup();
 
 private:
+    void ShowIn();
     void AdsNext();
     void NormalNext();
     void NextLevel();

@@ -47,7 +47,7 @@ dirs.append(d)
 play.check(menu["map"]["tutorialHand"] == "hidden", "no hand on the main screen: %s" % menu["map"]["tutorialHand"])
 
 start = menu["map"]["start"]
-shown, d = play.run({"steps": [{"frames": 5}, {"press": "OnClick_TapToFight"}, {"wait": 1}]})
+shown, d = play.run({"steps": [{"frames": 5}, {"press": "OnClick_TapToFight"}, {"wait": 1.6}]})
 dirs.append(d)
 play.check(shown["map"]["tutorialHand"] == "shown", "the hand shows once play starts: %s" % shown["map"]["tutorialHand"])
 

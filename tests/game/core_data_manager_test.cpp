@@ -53,10 +53,13 @@ TEST_F(Store, FreshRecordIsSeededAndWrittenAtOnce) {
     const char* order[] = {"Gold", "CurrentLevel", "isTutorLevel", "freezeItems", "disableTraps", "bombItems",
                            "hints", "invisibleBoxes", "CurrentItemProcessId", "currentImgID", "CurrentSkinId",
                            "UnlockedSkinIds", "CanUnlockSkinIds", "CurrentSkinProcessId", "CurrentSkinProcess",
-                           "isPlaying", "lostTime"};
+                           "isPlaying", "lostTime", "freeSkinWins"};
     size_t i = 0;
-    for (auto& [k, v] : j.items()) EXPECT_EQ(k, order[i++]) << "keys are written in declared order";
-    EXPECT_EQ(i, 17u);
+    for (auto& [k, v] : j.items()) {
+        ASSERT_LT(i, std::size(order)) << "an unexpected key " << k;
+        EXPECT_EQ(k, order[i++]) << "keys are written in declared order";
+    }
+    EXPECT_EQ(i, std::size(order));
     EXPECT_EQ(j["isTutorLevel"], true);
     EXPECT_EQ(j["UnlockedSkinIds"], Json::parse("[0]"));
     EXPECT_EQ(j["CanUnlockSkinIds"], Json::parse("[1,2,3,4,5]"));
