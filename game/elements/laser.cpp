@@ -8,6 +8,7 @@
 #include "engine/scene/object.h"
 #include "game/combat/character.h"
 #include "game/core/event_manager.h"
+#include "game/core/utils.h"
 #include "game/elements/player_contact.h"
 #include "game/elements/switched_off_look.h"
 
@@ -18,6 +19,23 @@ INK_REGISTER(LaserWall)
 INK_REGISTER(Laser)
 INK_REGISTER(laserScript)
 
+void LaserWallTrigger::Awake() { Tint(pairTint, PairColor()); }
+
+ink::Color LaserWallTrigger::PairColor() const {
+    if (pairColors.empty()) return {1, 1, 1, 1};
+    int n = int(pairColors.size());
+    return pairColors[size_t(((triggerID % n) + n) % n)];
+}
+
+void LaserWallTrigger::Tint(const std::vector<ink::Weak<ink::RendererComponent>>& parts, ink::Color c) {
+    for (auto& p : parts) {
+        ink::RendererComponent* r = p.get();
+        // Its own copy of the material: the template's is shared by every switch.
+        ink::Material* m = r ? r->material() : nullptr;
+        if (m) m->SetColor(util::Utils::SHADER_COLOR, c);
+    }
+}
+
 void LaserWallTrigger::OnTriggerEnter(ink::Collider& other) {
     if (!PlayerOf(other)) return;
     EventManager::LaserWallEvent(triggerID);
@@ -26,10 +44,12 @@ void LaserWallTrigger::OnTriggerEnter(ink::Collider& other) {
 
 void LaserWall::Start() {
     // The marks that pair this wall with its switch show only where that switch is.
-    bool paired = false;
-    for (LaserWallTrigger* s : engine().FindObjectsOfType<LaserWallTrigger>()) paired |= s->triggerID == laserWallID;
+    LaserWallTrigger* paired = nullptr;
+    for (LaserWallTrigger* s : engine().FindObjectsOfType<LaserWallTrigger>())
+        if (s->triggerID == laserWallID) paired = s;
     for (auto& m : pairMarks)
-        if (m) m->SetActive(paired);
+        if (m) m->SetActive(paired != nullptr);
+    if (paired) LaserWallTrigger::Tint(pairTint, paired->PairColor());
     EventManager::DisableLaserWall.Subscribe(this, &LaserWall::activeChkPoint);
     EventManager::DisableObstacles.Subscribe(this, &LaserWall::disableLaser);
 }

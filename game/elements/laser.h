@@ -4,6 +4,8 @@
 #pragma once
 #include <vector>
 
+#include "engine/core/math.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/scene/component.h"
 #include "engine/scene/weak.h"
 
@@ -17,9 +19,21 @@ class LaserWallTrigger : public ink::Component {
     INK_COMPONENT(LaserWallTrigger, ink::Component)
 public:
     int triggerID = 0;
-    static void Describe(auto& t) { t.field("triggerID", &LaserWallTrigger::triggerID); }
+    // The switch and the laser walls it turns off wear one colour of this list, picked
+    // by the id, on the parts listed in `pairTint` (here and on each wall).
+    std::vector<ink::Color> pairColors;
+    std::vector<ink::Weak<ink::RendererComponent>> pairTint;
+    static void Describe(auto& t) {
+        t.field("triggerID", &LaserWallTrigger::triggerID);
+        t.field("pairColors", &LaserWallTrigger::pairColors);
+        t.field("pairTint", &LaserWallTrigger::pairTint);
+    }
+    void Awake() override;
     // Fires once: the switch goes down and its trigger volume switches off.
     void OnTriggerEnter(ink::Collider& other) override;
+    // This switch's colour (white without a list).
+    ink::Color PairColor() const;
+    static void Tint(const std::vector<ink::Weak<ink::RendererComponent>>& parts, ink::Color c);
 };
 
 class LaserWall : public ink::Component {
@@ -28,13 +42,16 @@ public:
     ink::Weak<ink::Object> laserWall;                 // carries the wall's collider
     std::vector<ink::Weak<ink::Object>> laserLines;  // the visible beams
     int laserWallID = 0;
-    // The marks in its switch's colour, shown while a switch with its id is on the map.
+    // The marks in its switch's colour, shown while a switch with its id is on the map;
+    // `pairTint` are the parts of them that take the colour.
     std::vector<ink::Weak<ink::Object>> pairMarks;
+    std::vector<ink::Weak<ink::RendererComponent>> pairTint;
     static void Describe(auto& t) {
         t.field("laserWall", &LaserWall::laserWall);
         t.field("laserLines", &LaserWall::laserLines);
         t.field("laserWallID", &LaserWall::laserWallID);
         t.field("pairMarks", &LaserWall::pairMarks);
+        t.field("pairTint", &LaserWall::pairTint);
         t.method("activeChkPoint", &LaserWall::activeChkPoint);
         t.method("disableLaser", &LaserWall::disableLaser);
     }
