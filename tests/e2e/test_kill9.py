@@ -236,7 +236,9 @@ if shutil.which("strace"):
     bought = lambda cost: lambda b, a: skins(a) is not None and skins(b) is not None and \
         skins(a)[0] == skins(b)[0] - cost and len(skins(a)[2]) == len(skins(b)[2]) + 1 and skins(a)[2][-1] == skins(a)[1] \
         and skins(a)[1] not in skins(a)[3] and len(skins(a)[3]) == len(skins(b)[3]) - 1
-    rich = with_record(saved, Gold=500, UnlockedSkinIds=[0], CanUnlockSkinIds=[1, 2, 3, 4, 5], CurrentSkinId=0)
+    # Five level wins behind it, so the free unlock is earned.
+    rich = with_record(saved, Gold=500, UnlockedSkinIds=[0], CanUnlockSkinIds=[1, 2, 3, 4, 5], CurrentSkinId=0,
+                       freeSkinWins=5)
     gifted = with_record(saved, CanUnlockSkinIds=[1, 2, 3])
     rounds = [
         # A first start (the store created, its journal mode set) and a later one.
