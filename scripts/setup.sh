@@ -5,7 +5,7 @@ set -eu
 
 PACKAGES="cmake ninja-build g++ pkg-config make
 libsdl2-dev libsdl2-mixer-dev libbullet-dev librecast-dev libimgui-dev
-libtinygltf-dev libstb-dev nlohmann-json3-dev libsqlite3-dev sqlite3
+libtinygltf-dev libstb-dev libvorbis-dev libogg-dev nlohmann-json3-dev libsqlite3-dev sqlite3
 libcurl4-openssl-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
 fonts-dejavu-core xvfb xauth libgl-dev libegl-dev libgl1-mesa-dri python3 strace"
 # `sh scripts/setup.sh fuzz` (make fuzz) also brings clang and libFuzzer.

@@ -122,7 +122,7 @@ TEST_F(CameraScene, TriggerRaisesTheAlarmOnEveryEntry) {
         e->RunFrames(2);
         EXPECT_EQ(chases, entry);
         EXPECT_EQ(int(audio().vibrations().size()), entry);
-        EXPECT_EQ(Played("sounds/warning.wav"), entry);
+        EXPECT_EQ(Played("sounds/warning.ogg"), entry);
     }
     ASSERT_NE(r->sharedMaterial(), nullptr);
     EXPECT_EQ(r->sharedMaterial()->path, "materials/vision_cone_alert.json");

@@ -1,4 +1,5 @@
-// Synthesises the game's sound effects and music loop as 16-bit mono WAV files.
+// Synthesises the game's sound effects and music loop as mono Ogg Vorbis files (what
+// both the desktop's and the browser's SDL_mixer play; a tenth of the size of PCM).
 //
 //   sfx <out-dir>        writes every clip into <out-dir> (assets/sounds)
 //
@@ -10,6 +11,8 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <vorbis/vorbisenc.h>
 
 namespace {
 
@@ -93,29 +96,70 @@ void Normalise(Buf& b, float peak = 0.8f) {
     }
 }
 
-bool WriteWav(const std::string& path, const Buf& b) {
+// Vorbis quality (-0.1 .. 1): 0.3 keeps the synthesised clips clean at a 22 kHz rate.
+constexpr float kQuality = 0.3f;
+
+// Encodes `b` as a mono Ogg Vorbis file. The stream's last granule position is the exact
+// sample count, so a decoded loop is as long as the synthesised one. The serial number
+// is fixed, so re-running the tool writes the same bytes.
+bool WriteOgg(const std::string& path, const Buf& b, int serial) {
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return false;
-    auto u32 = [&](uint32_t v) { std::fwrite(&v, 4, 1, f); };
-    auto u16 = [&](uint16_t v) { std::fwrite(&v, 2, 1, f); };
-    uint32_t bytes = uint32_t(b.size() * 2);
-    std::fwrite("RIFF", 1, 4, f);
-    u32(36 + bytes);
-    std::fwrite("WAVEfmt ", 1, 8, f);
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(kRate);
-    u32(kRate * 2);
-    u16(2);
-    u16(16);
-    std::fwrite("data", 1, 4, f);
-    u32(bytes);
-    for (float v : b) {
-        float c = std::max(-1.0f, std::min(1.0f, v));
-        u16(uint16_t(int16_t(std::lround(c * 32767))));
+    vorbis_info vi;
+    vorbis_info_init(&vi);
+    if (vorbis_encode_init_vbr(&vi, 1, kRate, kQuality) != 0) {
+        vorbis_info_clear(&vi);
+        std::fclose(f);
+        return false;
     }
-    return std::fclose(f) == 0;
+    vorbis_comment vc;
+    vorbis_comment_init(&vc);
+    vorbis_comment_add_tag(&vc, "ENCODER", "inkway sfx");
+    vorbis_dsp_state vd;
+    vorbis_block vb;
+    vorbis_analysis_init(&vd, &vi);
+    vorbis_block_init(&vd, &vb);
+    ogg_stream_state os;
+    ogg_stream_init(&os, serial);
+    bool ok = true;
+    auto writePage = [&](const ogg_page& og) {
+        ok = ok && std::fwrite(og.header, 1, size_t(og.header_len), f) == size_t(og.header_len) &&
+             std::fwrite(og.body, 1, size_t(og.body_len), f) == size_t(og.body_len);
+    };
+    ogg_packet header, comments, codebooks;
+    vorbis_analysis_headerout(&vd, &vc, &header, &comments, &codebooks);
+    ogg_stream_packetin(&os, &header);
+    ogg_stream_packetin(&os, &comments);
+    ogg_stream_packetin(&os, &codebooks);
+    ogg_page og;
+    while (ogg_stream_flush(&os, &og)) writePage(og);
+    // The samples in blocks, then an empty write that marks the end of the stream.
+    constexpr size_t kBlock = 1024;
+    for (size_t at = 0;; at += kBlock) {
+        size_t n = at < b.size() ? std::min(kBlock, b.size() - at) : 0;
+        if (n > 0) {
+            float** in = vorbis_analysis_buffer(&vd, int(n));
+            for (size_t i = 0; i < n; ++i) in[0][i] = std::max(-1.0f, std::min(1.0f, b[at + i]));
+        }
+        vorbis_analysis_wrote(&vd, int(n));
+        ogg_packet op;
+        while (vorbis_analysis_blockout(&vd, &vb) == 1) {
+            vorbis_analysis(&vb, nullptr);
+            vorbis_bitrate_addblock(&vb);
+            while (vorbis_bitrate_flushpacket(&vd, &op)) {
+                ogg_stream_packetin(&os, &op);
+                while (ogg_stream_pageout(&os, &og)) writePage(og);
+            }
+        }
+        if (n == 0) break;
+    }
+    while (ogg_stream_flush(&os, &og)) writePage(og);
+    ogg_stream_clear(&os);
+    vorbis_block_clear(&vb);
+    vorbis_dsp_clear(&vd);
+    vorbis_comment_clear(&vc);
+    vorbis_info_clear(&vi);
+    return std::fclose(f) == 0 && ok;
 }
 
 double Note(int semitonesFromA4) { return 440.0 * std::pow(2.0, semitonesFromA4 / 12.0); }
@@ -455,8 +499,8 @@ int main(int argc, char** argv) {
         } else {
             Normalise(b, o.peak);
         }
-        std::string path = dir + "/" + o.name + ".wav";
-        if (!WriteWav(path, b)) {
+        std::string path = dir + "/" + o.name + ".ogg";
+        if (!WriteOgg(path, b, int(&o - outs.data()) + 1)) {
             std::fprintf(stderr, "sfx: cannot write %s\n", path.c_str());
             return 1;
         }
