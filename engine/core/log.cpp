@@ -4,9 +4,9 @@
 
 namespace ink {
 
-void Log::Write(LogLevel level, const std::string& line) {
+void Log::Write(LogLevel level, const std::string& line, bool echo) {
     lines_.push_back(line);
-    if (echo_) {
+    if (echo_ && echo) {
         const char* tag = level == LogLevel::Error ? "error: " : (level == LogLevel::Warning ? "warning: " : "");
         std::fprintf(stderr, "%s%s\n", tag, line.c_str());
     }

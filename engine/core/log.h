@@ -1,4 +1,6 @@
-// Diagnostic log: lines go to stderr (unless muted) and to any attached sinks.
+// Diagnostic log: lines go to stderr (unless muted) and to any attached sinks. Trace
+// lines (the game's fixed "what happened" lines: "LOSE", "Cam out") only go to the
+// sinks and the kept lines, never to the console.
 // Tests attach a CaptureSink and read the lines back in order.
 #pragma once
 #include <functional>
@@ -16,7 +18,8 @@ public:
     void Info(const std::string& line) { Write(LogLevel::Info, line); }
     void Warn(const std::string& line) { Write(LogLevel::Warning, line); }
     void Error(const std::string& line) { Write(LogLevel::Error, line); }
-    void Write(LogLevel level, const std::string& line);
+    void Trace(const std::string& line) { Write(LogLevel::Info, line, false); }
+    void Write(LogLevel level, const std::string& line, bool echo = true);
 
     int AddSink(Sink sink);
     void RemoveSink(int id);

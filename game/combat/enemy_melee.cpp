@@ -97,7 +97,7 @@ void EnemyMelee::OnTriggerEnter(ink::Collider& other) {
         Disappear();
     }
     if (o.CompareTag("Goal")) {
-        engine().log.Info("Ice");
+        engine().log.Trace("Ice");
         SetLook(0);
         health = 0;
         // A deactivated guard runs no routines, so a crushed or removed body never shatters.

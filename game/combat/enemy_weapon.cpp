@@ -16,7 +16,7 @@ void EnemyWeapon::Awake() {
 
 void EnemyWeapon::OnTriggerEnter(ink::Collider& other) {
     if (!other.object().CompareTag("Player")) return;
-    engine().log.Info("Trigger");
+    engine().log.Trace("Trigger");
     ink::Vec3 at = ContactPoint(other, transform().position());
     if (EffectManager* fx = EffectManager::Instance()) fx->SpawnBloodSplashEffect(at);
 }

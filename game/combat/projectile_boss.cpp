@@ -43,7 +43,7 @@ void ProjectileBoss::Hit(ink::Collider& collider) {
     ReturnShot(object(), pool ? pool.get() : ParentPool(*this));
 
     bool player = struck.CompareTag("Player");
-    if (player) engine().log.Info("This bullet hit player");
+    if (player) engine().log.Trace("This bullet hit player");
     if (damage <= 0) return;
     if (player) {
         if (Character* c = struck.GetComponentInParent<Character>()) c->TakeDamage(damage);

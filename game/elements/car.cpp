@@ -14,7 +14,7 @@ INK_REGISTER(Car)
 void Car::OnCollisionEnter(const ink::Collision& c) {
     Character* player = PlayerOf(c.object);
     if (!player) return;
-    engine().log.Info("Collide");
+    engine().log.Trace("Collide");
     if (auto* mover = GetComponent<EnemyMover>()) mover->canMove = false;
     ClearDrawnPath(engine());
     PutInState(*player, PlayerState::Lose);

@@ -11,7 +11,7 @@ INK_REGISTER(DrawPointsLimit)
 void DrawPointsLimit::UpdateLimitPointsBar(int currentPoints, int maxPoints) {
     leftPoints = maxPoints - currentPoints;
     if (bar) bar->SetValue(float(leftPoints), float(maxPoints));
-    engine().log.Info("Left points: " + std::to_string(leftPoints));
+    engine().log.Trace("Left points: " + std::to_string(leftPoints));
 }
 
 }  // namespace inkway

@@ -80,7 +80,7 @@ void CameraManager::zoomOutCamera() {
 }
 
 ink::Routine CameraManager::ChangeFieldOfView(ink::Weak<ink::VirtualCamera> cam, float increase, float duration) {
-    engine().log.Info("Cam out");
+    engine().log.Trace("Cam out");
     if (!cam) co_return;
     float start = cam->fieldOfView;
     float t = 0;

@@ -40,7 +40,7 @@ void EnemyVision::TrackTarget(ink::Transform& target) {
     if (e && e->enemyMover()) e->enemyMover()->MoveTo(transform().position(), transform().forward(), 0.1f, {});
     c->CharacterInTarget(GetPositionWithOffset(id), GetDirectionWithOffset(id));
     if (auto* col = c->playerCollider()) col->SetEnabled(false);
-    engine().log.Info("LOSE");
+    engine().log.Trace("LOSE");
 }
 
 void EnemyVision::GetDamageEvent(int id) {
@@ -55,7 +55,7 @@ void EnemyVision::GetDamageEvent(int id) {
 void EnemyVision::LandBlow() {
     Character* c = character_.get();
     if (!c) return;
-    engine().log.Info("LOSE");
+    engine().log.Trace("LOSE");
     if (EffectManager* fx = EffectManager::Instance()) fx->PlayVoiceTargetSound();
     c->playerState = PlayerState::Die;
     c->ChangePlayerState();

@@ -55,7 +55,7 @@ void FieldOfView::FindVisibleTargets() {
     cone_.Search(ink::PhysicsWorld::Of(engine()), transform(), settings(), [&](ink::Collider& c) {
         ink::Transform& target = c.transform();
         visibleTargets.emplace_back(&target.object());
-        engine().log.Info("Enemy see the player");
+        engine().log.Trace("Enemy see the player");
         enemy_cone::React(e, character_.get(), [&] {
             if (ink::Object* g = gun.get()) g->transform().LookAt(target.position());
             engine().log.Info(PositionText(target.position()));

@@ -41,7 +41,7 @@ void FieldOfViewMeleeEnemy::FindVisibleTargets() {
     EnemyMelee* e = enemy.get();
     cone_.Search(ink::PhysicsWorld::Of(engine()), transform(), settings(), [&](ink::Collider& c) {
         visibleTargets.emplace_back(&c.object());
-        engine().log.Info("Enemy see the player");
+        engine().log.Trace("Enemy see the player");
         enemy_cone::React(e, character.get(), [] {});
     });
 }
