@@ -3,7 +3,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: play test build setup configure bench clean test-asan fuzz web
+.PHONY: play test build setup configure bench clean test-asan fuzz web serve-web
 
 setup:
 	@sh scripts/setup.sh
@@ -54,6 +54,12 @@ fuzz:
 web:
 	@sh scripts/setup_web.sh
 	@JOBS=$(JOBS) sh scripts/build_web.sh
+
+# make serve-web: serves build-web/ on port 8080 (PORT=...) of every interface, each file
+# compressed as a host should send it, for trying the game on a phone (see README).
+PORT ?= 8080
+serve-web:
+	@python3 scripts/serve_web.py --port $(PORT) build-web
 
 clean:
 	rm -rf $(BUILD) build-asan build-fuzz

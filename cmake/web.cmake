@@ -36,18 +36,37 @@ else()
 endif()
 
 # The fonts the interface names (system files, fonts-dejavu-core) go into the package at
-# the same paths.
+# the same paths, cut down (pyftsubset, Debian's fonttools) to the scripts and symbols the
+# game's texts are written in and without hinting, which the interface's rasteriser does
+# not read: a tenth of their size. Without fonttools the whole files go in.
+set(WEB_FONT_CHARACTERS "U+0020-007E,U+00A0-017F,U+2000-206F,U+20A0-20CF,U+2100-215F,U+2190-21FF,U+2212,U+2500-25FF,U+2600-26FF,U+2700-27BF,U+FFFD")
+find_program(INKWAY_PYFTSUBSET pyftsubset)
 file(READ ${CMAKE_SOURCE_DIR}/assets/ui/fonts.json FONTS_JSON)
 set(WEB_FONTS)
+set(WEB_FONT_FILES)
 string(JSON FONT_COUNT LENGTH "${FONTS_JSON}")
 math(EXPR FONT_LAST "${FONT_COUNT} - 1")
 foreach(i RANGE ${FONT_LAST})
   string(JSON key MEMBER "${FONTS_JSON}" ${i})
   string(JSON font GET "${FONTS_JSON}" ${key})
   if(IS_ABSOLUTE ${font})
-    list(APPEND WEB_FONTS "SHELL:--preload-file ${font}@${font}")
+    if(INKWAY_PYFTSUBSET)
+      get_filename_component(font_name ${font} NAME)
+      set(cut ${CMAKE_BINARY_DIR}/fonts/${font_name})
+      add_custom_command(OUTPUT ${cut}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/fonts
+        COMMAND ${INKWAY_PYFTSUBSET} ${font} --unicodes=${WEB_FONT_CHARACTERS} --no-hinting
+                --layout-features=* --output-file=${cut}
+        DEPENDS ${font} COMMENT "Cutting ${font_name} down for the browser" VERBATIM)
+      list(APPEND WEB_FONT_FILES ${cut})
+      list(APPEND WEB_FONTS "SHELL:--preload-file ${cut}@${font}")
+    else()
+      message(STATUS "web: no pyftsubset (fonttools); ${font} goes in whole")
+      list(APPEND WEB_FONTS "SHELL:--preload-file ${font}@${font}")
+    endif()
   endif()
 endforeach()
+add_custom_target(web_fonts DEPENDS ${WEB_FONT_FILES})
 
 add_executable(inkway ${ENGINE_SOURCES} ${GAME_SOURCES} ${APP_SOURCES})
 target_include_directories(inkway PRIVATE ${CMAKE_SOURCE_DIR} ${WEB_INCLUDE} ${DEPS}/include
@@ -76,10 +95,15 @@ set_property(TARGET inkway APPEND_STRING PROPERTY LINK_FLAGS
 set_target_properties(inkway PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR} SUFFIX ".js")
 # The assets package is rebuilt when an asset changes.
 file(GLOB_RECURSE WEB_ASSETS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
-set_property(TARGET inkway APPEND PROPERTY LINK_DEPENDS ${WEB_ASSETS})
+set_property(TARGET inkway APPEND PROPERTY LINK_DEPENDS ${WEB_ASSETS} ${WEB_FONT_FILES})
+add_dependencies(inkway web_fonts)
 
-# The page beside them.
-add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/index.html
-  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_BINARY_DIR}/index.html
-  DEPENDS ${CMAKE_SOURCE_DIR}/web/index.html)
-add_custom_target(web_page ALL DEPENDS ${CMAKE_BINARY_DIR}/index.html)
+# The page beside them: its files from web/, the service worker stamped with the
+# build's number, and the precompressed copies a server sends (scripts/web_package.py).
+find_program(INKWAY_PYTHON3 python3 REQUIRED)
+file(GLOB WEB_PAGE_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/* ${CMAKE_SOURCE_DIR}/web/icons/*)
+add_custom_target(web_page ALL
+  COMMAND ${INKWAY_PYTHON3} ${CMAKE_SOURCE_DIR}/scripts/web_package.py ${CMAKE_BINARY_DIR}
+  DEPENDS ${WEB_PAGE_FILES} ${CMAKE_SOURCE_DIR}/scripts/web_package.py
+  COMMENT "Packaging the page and its compressed copies" VERBATIM)
+add_dependencies(web_page inkway)

@@ -1,6 +1,7 @@
 #!/bin/sh
-# make web: the browser build in build-web/ (index.html, inkway.js, inkway.wasm and
-# inkway.data, the packed assets), from the libraries scripts/build_web_deps.sh makes.
+# make web: the browser build in build-web/ (the page, inkway.js, inkway.wasm and
+# inkway.data, the packed assets, with their compressed copies), from the libraries
+# scripts/build_web_deps.sh makes.
 set -eu
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 OUT=${1:-$ROOT/build-web}
@@ -15,12 +16,6 @@ if [ ! -f "$OUT/build.ninja" ]; then
 fi
 cmake --build "$OUT" -j "$JOBS"
 
-# What a player downloads, as a server would send it (gzip).
-size() { wc -c <"$1" | tr -d ' '; }
-gz() { gzip -9c "$1" | wc -c | tr -d ' '; }
-total=0
-for f in index.html inkway.js inkway.wasm inkway.data; do
-    printf 'web: %-12s %9s bytes, %9s gzipped\n' "$f" "$(size "$OUT/$f")" "$(gz "$OUT/$f")"
-    total=$((total + $(gz "$OUT/$f")))
-done
-echo "web: the page downloads $total bytes gzipped; serve $OUT (python3 -m http.server -d $OUT)"
+# The page was put together and its compressed copies written by the web_page target
+# (scripts/web_package.py), which also printed what a first load downloads.
+echo "web: built in $OUT; make serve-web serves it (see README)"

@@ -23,9 +23,10 @@ as_root() {
     $SUDO "$@"
 }
 
-# dpkg-dev unpacks source packages, tcl generates SQLite's single-file source; nodejs and npm come with the machine (node 20),
-# Debian's own are taken only where there is no node at all.
-PACKAGES="emscripten chromium dpkg-dev tcl"
+# dpkg-dev unpacks source packages, tcl generates SQLite's single-file source, fonttools
+# cuts the fonts down for the browser, brotli precompresses the served files; nodejs and
+# npm come with the machine (node 20), Debian's own are taken only where there is none.
+PACKAGES="emscripten chromium dpkg-dev tcl brotli fonttools"
 command -v node >/dev/null 2>&1 || PACKAGES="$PACKAGES nodejs"
 command -v npm >/dev/null 2>&1 || PACKAGES="$PACKAGES npm"
 missing=""

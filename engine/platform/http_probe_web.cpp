@@ -34,6 +34,12 @@ EM_JS(int, inkway_probe_start, (const char* urlPtr, int ms), {
         console.info("probe: " + url + ": " + (e && e.message ? e.message : e));
         end(-3);
     };
+    // A browser that knows it is offline answers no request: asking would only have it
+    // log a failed request to the console.
+    if (!navigator.onLine) {
+        end(-3);
+        return id;
+    }
     var base = {method: "HEAD", cache: "no-store", credentials: "omit", signal: ctl.signal};
     fetch(url, Object.assign({redirect: "manual"}, base))
         .then(function(r) { end(r.type == "opaqueredirect" ? 302 : r.status); })

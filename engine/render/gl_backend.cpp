@@ -179,6 +179,74 @@ GlBackend::~GlBackend() {
     if (!gl::HasCurrentContext()) return;
     for (auto& p : programs_)
         if (p.id) glDeleteProgram(p.id);
+    DropSceneTarget();
+    if (stretchProgram_) glDeleteProgram(stretchProgram_);
+    if (stretchVao_) glDeleteVertexArrays(1, &stretchVao_);
+}
+
+namespace {
+// One triangle over the whole frame, sampling the scene's smaller target.
+const char* kStretchVertex = R"(
+out vec2 vUV;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    vUV = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+const char* kStretchFragment = R"(
+in vec2 vUV;
+uniform sampler2D uScene;
+out vec4 fragColor;
+void main() { fragColor = vec4(texture(uScene, vUV).rgb, 1.0); }
+)";
+}  // namespace
+
+void GlBackend::DropSceneTarget() {
+    if (sceneFbo_) glDeleteFramebuffers(1, &sceneFbo_);
+    if (sceneColor_) glDeleteTextures(1, &sceneColor_);
+    if (sceneDepth_) glDeleteRenderbuffers(1, &sceneDepth_);
+    sceneFbo_ = sceneColor_ = sceneDepth_ = 0;
+    sceneW_ = sceneH_ = 0;
+}
+
+// Makes (or keeps) the scene's target at width x height and draws into it; false, drawing
+// to the frame itself, when the driver cannot.
+bool GlBackend::BindSceneTarget(int width, int height) {
+    if (!stretchProgram_) {
+        stretchProgram_ = gl::BuildProgram(kStretchVertex, kStretchFragment, nullptr, "scene stretch");
+        if (!stretchProgram_) return false;
+        glGenVertexArrays(1, &stretchVao_);
+    }
+    if (sceneFbo_ && (sceneW_ != width || sceneH_ != height)) DropSceneTarget();
+    if (!sceneFbo_) {
+        glGenTextures(1, &sceneColor_);
+        glBindTexture(GL_TEXTURE_2D, sceneColor_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glGenRenderbuffers(1, &sceneDepth_);
+        glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+        glGenFramebuffers(1, &sceneFbo_);
+        glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor_, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_);
+        sceneW_ = width;
+        sceneH_ = height;
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            DropSceneTarget();
+            glDeleteProgram(stretchProgram_);
+            stretchProgram_ = 0;  // and not tried again: this driver cannot
+            return false;
+        }
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return true;
 }
 
 namespace {
@@ -250,7 +318,10 @@ bool GlBackend::CheckEsShaders(std::string* error) {
 
 void GlBackend::BeginFrame(const FrameParams& f) {
     frame_ = f;
-    glViewport(0, 0, f.width, f.height);
+    bool smaller = f.sceneWidth > 0 && f.sceneHeight > 0 && (f.sceneWidth < f.width || f.sceneHeight < f.height);
+    offscreen_ = smaller && BindSceneTarget(f.sceneWidth, f.sceneHeight);
+    if (offscreen_) glViewport(0, 0, f.sceneWidth, f.sceneHeight);
+    else glViewport(0, 0, f.width, f.height);
     glClearColor(f.clear.r, f.clear.g, f.clear.b, 1);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -438,10 +509,24 @@ void GlBackend::WarmUp(int width, int height) {
 }
 
 void GlBackend::EndScene() {
-    glBindVertexArray(0);
-    glUseProgram(0);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
+    if (offscreen_) {
+        // The scene, stretched over the frame; the interface draws on it at full size.
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, frame_.width, frame_.height);
+        glDisable(GL_BLEND);
+        glUseProgram(stretchProgram_);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, sceneColor_);
+        glBindVertexArray(stretchVao_);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindTexture(GL_TEXTURE_2D, 0);  // never left bound where the next frame draws into it
+        offscreen_ = false;
+        current_ = -1;
+    }
+    glBindVertexArray(0);
+    glUseProgram(0);
     glDepthMask(GL_TRUE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

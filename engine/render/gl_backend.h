@@ -37,6 +37,9 @@ struct FrameParams {
     Color ambientSky, ambientGround;
     Color clear;
     int width = 1, height = 1;
+    // Smaller than width x height: the scene is drawn at this size and stretched over the
+    // frame before the interface is drawn on it (at the frame's full size). 0: full size.
+    int sceneWidth = 0, sceneHeight = 0;
 };
 
 class GlBackend {
@@ -81,6 +84,12 @@ private:
     uint64_t frameNumber_ = 0;
     FrameParams frame_;
     int blendState_ = -1, cullState_ = -1;
+    // The smaller scene's target and the program that stretches it over the frame.
+    bool BindSceneTarget(int width, int height);
+    void DropSceneTarget();
+    GLuint sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0, stretchProgram_ = 0, stretchVao_ = 0;
+    int sceneW_ = 0, sceneH_ = 0;
+    bool offscreen_ = false;
 };
 
 }  // namespace ink

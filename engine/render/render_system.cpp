@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <future>
 #include <unordered_map>
@@ -315,7 +316,12 @@ OpenedWindow OpenWindow(const RendererDef& def, bool handOver) {
 #endif
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+#ifdef __EMSCRIPTEN__
+        // The page chooses the drawing density and gives the window's size in pixels.
+        Uint32 flags = SDL_WINDOW_OPENGL;
+#else
         Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+#endif
         if (def.resizable) flags |= SDL_WINDOW_RESIZABLE;
         if (def.hidden) flags |= SDL_WINDOW_HIDDEN;
         o.window = SDL_CreateWindow(def.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, def.width,
@@ -678,6 +684,11 @@ void Renderer::OnRender() {
     Vec2 d = drawableSize();
     f.width = int(d.x);
     f.height = int(d.y);
+    if (sceneScale < 1) {
+        float k = std::clamp(sceneScale, 0.25f, 1.0f);
+        f.sceneWidth = std::max(1, int(std::lround(d.x * k)));
+        f.sceneHeight = std::max(1, int(std::lround(d.y * k)));
+    }
     f.ambientSky = ambientColor;
     f.ambientGround = ambientColor * 0.75f;
     if (auto* light = engine_.FindObjectOfType<Light>()) {

@@ -107,6 +107,10 @@ public:
     Color clearColor{0.62f, 0.80f, 0.93f, 1};
     Color ambientColor{0.50f, 0.53f, 0.60f, 1};
     bool blobShadows = true;
+    // The scene's drawing size as a part of the frame's (0.25 to 1). Below 1 the scene is
+    // drawn smaller and stretched over the frame, and the interface is drawn on it at
+    // full size: a screen too slow for all its pixels keeps sharp buttons and text.
+    float sceneScale = 1;
     // Window backend: plain lit renderers that stand still (walls, floors) are merged
     // per material and drawn in one call each.
     bool staticBatching = true;

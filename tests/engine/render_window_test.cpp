@@ -155,23 +155,37 @@ TEST_F(Window, ImagedAndPlainMaterialsEachShowTheirColours) {
     quad(-1.6f, Color::White(), Texture::FromPixels(2, 2, green));        // green
     quad(1.6f, Color{0, 0, 1, 1}, nullptr);                                // blue
     quad(0, Color{1, 0, 0, 1}, Texture::FromPixels(2, 2, green));          // green x red: black
-    e.RunFrames(2);
-    r->RequestScreenshot();
-    e.Step();
-    std::vector<uint8_t> px;
-    int w = 0, h = 0;
-    ASSERT_TRUE(r->TakeScreenshot(px, w, h));
-    int greens = 0, blues = 0, blacks = 0;
-    for (size_t i = 0; i + 3 < px.size(); i += 4) {
-        int R = px[i], G = px[i + 1], B = px[i + 2];
-        greens += R < 20 && G > 235 && B < 20;
-        blues += R < 20 && G < 20 && B > 235;
-        blacks += R < 20 && G < 20 && B < 20;
-    }
-    int quadPixels = w * h / 40;  // each quad covers several times this
-    EXPECT_GT(greens, quadPixels);
-    EXPECT_GT(blues, quadPixels);
-    EXPECT_GT(blacks, quadPixels);
+    struct Counts {
+        int w = 0, h = 0, greens = 0, blues = 0, blacks = 0;
+    };
+    auto shoot = [&] {
+        e.RunFrames(2);
+        r->RequestScreenshot();
+        e.Step();
+        std::vector<uint8_t> px;
+        Counts c;
+        EXPECT_TRUE(r->TakeScreenshot(px, c.w, c.h));
+        for (size_t i = 0; i + 3 < px.size(); i += 4) {
+            int R = px[i], G = px[i + 1], B = px[i + 2];
+            c.greens += R < 20 && G > 235 && B < 20;
+            c.blues += R < 20 && G < 20 && B > 235;
+            c.blacks += R < 20 && G < 20 && B < 20;
+        }
+        return c;
+    };
+    Counts full = shoot();
+    int quadPixels = full.w * full.h / 40;  // each quad covers several times this
+    EXPECT_GT(full.greens, quadPixels);
+    EXPECT_GT(full.blues, quadPixels);
+    EXPECT_GT(full.blacks, quadPixels);
+    // A scene drawn at half the frame's size is stretched over the whole frame: the same
+    // picture, give or take the quads' edges.
+    r->sceneScale = 0.5f;
+    Counts half = shoot();
+    EXPECT_EQ(half.w, full.w);
+    EXPECT_EQ(half.h, full.h);
+    for (auto [a, b] : {std::pair{full.greens, half.greens}, {full.blues, half.blues}, {full.blacks, half.blacks}})
+        EXPECT_NEAR(b, a, a / 10) << "the scene at half size covers what it covers at full size";
 }
 
 TEST_F(Window, OnePointerFromMouseOrFirstFingerWithTheOriginBottomLeft) {
