@@ -79,6 +79,9 @@ function watchConsole(page) {
   const said = [];
   page.on("pageerror", (e) => said.push("page error: " + e.message));
   page.on("console", (m) => {
+    // The software GL under this headless browser (ANGLE on SwiftShader) reports its own
+    // performance notes as warnings; they come from the test's GPU, not from the page.
+    if (/GL Driver Message \(OpenGL, Performance/.test(m.text())) return;
     if (m.type() === "error" || m.type() === "warn" || m.type() === "warning") said.push(m.type() + ": " + m.text());
   });
   return said;
@@ -318,7 +321,7 @@ try {
   check(false, "the browser test ran: " + (e && e.stack ? e.stack : e));
 } finally {
   await browser.close();
-  if (server.child.exitCode === null) await stopServer(server);
+  if (server.child.exitCode === null && server.child.signalCode === null) await stopServer(server);
 }
 console.log(`web: ${passes} passed, ${failures} failed`);
 process.exit(failures ? 1 : 0);
