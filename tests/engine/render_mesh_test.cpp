@@ -170,6 +170,9 @@ TEST(RenderMesh, GltfIndicesBetweenRecordsAreChecked) {
         // Buffers are read only from inside the assets folder.
         {"outside", Replace(gltf(acc, view, scene), "data:application/octet-stream;base64," + std::string(48, 'A'), "../../outside.bin"),
          "outside the assets folder"},
+        // Also through a link inside the folder that points out of it.
+        {"linked", Replace(gltf(acc, view, scene), "data:application/octet-stream;base64," + std::string(48, 'A'), "link.bin"),
+         "outside the assets folder"},
         // Triangle indices are whole numbers; a float accessor there is refused.
         {"floatindex", Replace(Replace(gltf(acc, view, scene), R"({"POSITION": 0}})", R"({"POSITION": 0}, "indices": 1})"),
                                acc + "]", acc + ", " + R"({"bufferView": 0, "componentType": 5126, "count": 3, "type": "SCALAR"}])"),
@@ -181,6 +184,8 @@ TEST(RenderMesh, GltfIndicesBetweenRecordsAreChecked) {
         std::ofstream(std::filesystem::path(a.root).parent_path() / "outside.bin", std::ios::binary) << std::string(36, '\0');
     }
     for (const auto& c : cases) a.Write(std::string("models/") + c.name + ".gltf", c.text);
+    std::filesystem::create_symlink(std::filesystem::path(a.root).parent_path() / "outside.bin",
+                                    std::filesystem::path(a.root) / "models" / "link.bin");
     Engine e(DefAt(a));
     RegisterRenderAssets(e);
     struct RemoveOutside {

@@ -378,3 +378,23 @@ TEST_F(Store, LevelUpStopsAtTheLastOfTwentyMapsAndStillSaves) {
         EXPECT_EQ(Stored()["lostTime"], 40 + c.from) << "level-up saves even when it stays";
     }
 }
+
+// On a store that can only be read, a setting toggle does not stay, and the player is
+// told why; so is every save that cannot land.
+TEST_F(Store, AReadOnlyStoreSaysWhyNothingStays) {
+    DataManager& first = Boot();
+    EXPECT_EQ(first.saveProblem(), "");
+    EXPECT_EQ(first.settingProblem(), "");
+    std::string lock = files.root + "/data/prefs.lock";
+    std::filesystem::remove(lock);
+    std::filesystem::create_directory(lock);  // a lock that cannot be taken: read only
+    DataManager& d = Boot();
+    EXPECT_NE(d.saveProblem().find("lock"), std::string::npos) << d.saveProblem();
+    EXPECT_TRUE(d.IsSoundOn());
+    d.TurnSound();
+    EXPECT_TRUE(d.IsSoundOn()) << "the toggle does not stay";
+    EXPECT_NE(d.settingProblem().find("Settings are not kept"), std::string::npos) << d.settingProblem();
+    e->RunSeconds(4.5f);
+    EXPECT_EQ(d.settingProblem(), "") << "said for a few seconds";
+    std::filesystem::remove(lock);
+}

@@ -101,7 +101,12 @@ TEST_F(Watch, ABrokenMapKeepsTheOldOneAndNamesTheFault) {
     Json badField = test::SoundMap("Watched");
     badField["object"]["components"][0]["timeLimit"] = "soon";
     const std::string fieldText = badField.dump(1);
-    const Bad cases[] = {{"{\"object\": {\"name\": ", "not valid JSON"}, {fieldText.c_str(), "timeLimit"}};
+    // A map that places itself is refused as a cycle, not followed until the stack runs out.
+    Json self = test::SoundMap("Watched");
+    self["object"]["children"].push_back(test::MapChild("Again", map, {0, 0, 0}));
+    const std::string selfText = self.dump(1);
+    const Bad cases[] = {{"{\"object\": {\"name\": ", "not valid JSON"}, {fieldText.c_str(), "timeLimit"},
+                         {selfText.c_str(), "inside itself"}};
     MapElement* running = Map();
     for (const Bad& c : cases) {
         SCOPED_TRACE(c.says);
