@@ -7,6 +7,7 @@
 #include <random>
 #include <set>
 
+#include "app/hint_arrows.h"
 #include "app/script_runner.h"
 #include "app/startup.h"
 #include "engine/core/engine.h"
@@ -267,11 +268,14 @@ LevelCheck CheckLevel(const Options& base, const std::string& map, const StrokeT
     Engine e(MakeEngineDef(run));
     e.log.SetEcho(false);
     Checker check(e, map, out);
+    bool hintsRequired = false;
     try {
         SetUpEngine(e, run);
         // The level scene spawns levels[CurrentLevel]: put this map first in the
         // configuration the data store is about to read.
         auto config = e.assets.Load<inkway::AssetManager>(kConfig);
+        // Every level after the first shows the way with hint arrows.
+        for (size_t i = 1; i < config->levels.size(); ++i) hintsRequired |= config->levels[i].path == map;
         AssetRef<Template> ref;
         ref.path = map;
         ref.ptr = e.assets.Load<Template>(map);
@@ -313,6 +317,17 @@ LevelCheck CheckLevel(const Options& base, const std::string& map, const StrokeT
     if (!stroke.is_object() || !stroke.contains("stroke")) {
         out.push_back(solution + ": a reference stroke is {\"stroke\": [points], \"step\": units}");
         return result;
+    }
+    if (hintsRequired) {
+        // The arrows follow the stroke played below, so they lie along a stroke that wins.
+        std::vector<Vec3> polyline;
+        std::string why;
+        Object* hints = FindHints(spawned->object());
+        if (!StrokePolyline(e, stroke, polyline, why)) out.push_back(solution + ": " + why);
+        else if (!hints) check.Fail("no hint arrows (no object is tagged \"Hints\"); lay them with build/tools/hints " + map);
+        else
+            for (auto& f : CheckHintArrows(*hints, polyline, [&](const Object& o) { return PathInMap(o, spawned->object()); }))
+                check.Fail(f + "; lay them again with build/tools/hints " + map);
     }
     Script play;
     // The same frames before the stroke as the demo gives it: the guards stand where

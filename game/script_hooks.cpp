@@ -187,6 +187,11 @@ ink::Json DumpState(ink::Engine& e) {
         } else {
             map["tutorialHand"] = "none";
         }
+        // The hints overlay: shown or not, and how many arrows it holds.
+        if (ink::Object* h = m->hints.get())
+            map["hints"] = {{"shown", h->activeInHierarchy()}, {"arrows", h->transform().children().size()}};
+        else
+            map["hints"] = nullptr;
         // What the map's gates and hazards have become: every collider under the map by
         // its path below the map root.
         ink::Json colliders = ink::Json::object();

@@ -55,7 +55,8 @@ def name(index):
 
 
 play.check(len(set(LEVELS)) == len(LEVELS), "no map is listed twice: %s" % LEVELS)
-on_disk = sorted(f for f in os.listdir(os.path.join(ASSETS, "maps")) if not f.endswith(".solution.json"))
+# Beside each map lie files of its own (mapN.solution.json, mapN.hints.json, ...).
+on_disk = sorted(f for f in os.listdir(os.path.join(ASSETS, "maps")) if f.endswith(".json") and f.count(".") == 1)
 play.check(sorted(os.path.basename(l) for l in LEVELS) == on_disk, "every map file is in the list: %s" % on_disk)
 
 jobs = [(reference, i) for i in range(len(LEVELS))] + [(straight, i) for i in range(FIRST_PUZZLE, len(LEVELS))]

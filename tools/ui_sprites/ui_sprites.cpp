@@ -1,6 +1,6 @@
 // Draws the interface's icon sheet (the gold coin used by " <sprite=0>") into
 // assets/ui/sprites/icons.png, and the settings gear beside it (gear.png, white, for
-// tinting). Run: build/tools/ui_sprites [output.png]
+// tinting) and the floor's hint arrow (hint_arrow.png). Run: build/tools/ui_sprites [output.png]
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -90,6 +90,42 @@ Rgba GearAt(float x, float y, float size) {
     return in ? Rgba{1, 1, 1, 1} : Rgba{0, 0, 0, 0};
 }
 
+// Signed distance (pixels, negative inside) from p to a convex polygon given clockwise
+// or anticlockwise.
+float PolygonDistance(float px, float py, const std::vector<std::pair<float, float>>& poly) {
+    float nearest = 1e30f;
+    bool inside = true;
+    float turn = 0;
+    for (size_t i = 0; i < poly.size(); ++i) {
+        auto [ax, ay] = poly[i];
+        auto [bx, by] = poly[(i + 1) % poly.size()];
+        float ex = bx - ax, ey = by - ay, wx = px - ax, wy = py - ay;
+        float t = std::clamp((wx * ex + wy * ey) / (ex * ex + ey * ey), 0.0f, 1.0f);
+        float dx = wx - ex * t, dy = wy - ey * t;
+        nearest = std::min(nearest, std::sqrt(dx * dx + dy * dy));
+        float cross = ex * wy - ey * wx;
+        if (i == 0) turn = cross;
+        else if ((cross > 0) != (turn > 0)) inside = false;
+    }
+    return inside ? -nearest : nearest;
+}
+
+// The floor's hint arrow, pointing up the picture: a bright yellow fill inside a dark
+// rim and a soft dark halo, so it reads on light, dark and yellow floors alike.
+Rgba HintArrowAt(float x, float y, float size) {
+    float s = size / 128.0f;
+    std::vector<std::pair<float, float>> head{{64 * s, 6 * s}, {120 * s, 66 * s}, {8 * s, 66 * s}};
+    std::vector<std::pair<float, float>> shaft{{44 * s, 60 * s}, {84 * s, 60 * s}, {84 * s, 122 * s}, {44 * s, 122 * s}};
+    float d = std::min(PolygonDistance(x, y, head), PolygonDistance(x, y, shaft));
+    Rgba out{0, 0, 0, 0};
+    const float rim = 7 * s, halo = 4 * s;
+    out = Over(out, {0.05f, 0.06f, 0.14f, 0.45f * Cover((d - rim - halo) / 2)});
+    out = Over(out, {0.10f, 0.12f, 0.26f, Cover(d - rim)});
+    Rgba fill = Lerp(Rgba{1.0f, 0.93f, 0.45f, 1}, Rgba{1.0f, 0.76f, 0.12f, 1}, std::clamp(y / size, 0.0f, 1.0f));
+    fill.a = Cover(d);
+    return Over(out, fill);
+}
+
 // Renders `at` (colour at a pixel position) 4x4 times per pixel into a PNG.
 template <class F>
 bool Draw(const std::string& out, int size, F at) {
@@ -126,5 +162,6 @@ int main(int argc, char** argv) {
     std::string dir = out.find('/') == std::string::npos ? "." : out.substr(0, out.rfind('/'));
     if (!Draw(out, 128, CoinAt)) return 1;
     if (!Draw(dir + "/gear.png", 128, GearAt)) return 1;
+    if (!Draw(dir + "/hint_arrow.png", 128, HintArrowAt)) return 1;
     return 0;
 }
