@@ -10,9 +10,7 @@ namespace inkway {
 
 INK_REGISTER(ItemCount)
 
-namespace {
-// The counter of the player record an item id selects; null for ids without one.
-const int* Counter(const DataManager::UserData& u, int itemID) {
+int* ItemCounter(DataManager::UserData& u, int itemID) {
     switch (itemID) {
         case 0: return &u.bombItems;
         case 1: return &u.freezeItems;
@@ -22,7 +20,10 @@ const int* Counter(const DataManager::UserData& u, int itemID) {
         default: return nullptr;
     }
 }
-}  // namespace
+
+const int* ItemCounter(const DataManager::UserData& u, int itemID) {
+    return ItemCounter(const_cast<DataManager::UserData&>(u), itemID);
+}
 
 void ItemCount::Awake() { itemCount = object().GetComponentInChildren<ink::Text>(true); }
 
@@ -38,7 +39,7 @@ void ItemCount::OnDisable() { EventManager::DisableObstacles.Unsubscribe(this, &
 void ItemCount::setItemNums(int) {
     DataManager* d = DataManager::Instance();
     if (!d || !d->userData) return;
-    if (const int* n = Counter(*d->userData, itemID)) ItemCountFunc(*n);
+    if (const int* n = ItemCounter(*d->userData, itemID)) ItemCountFunc(*n);
     else if (ink::Text* label = itemCount.get()) label->SetText("");  // an id without a counter shows no number
 }
 

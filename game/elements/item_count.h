@@ -10,8 +10,14 @@
 #include "engine/scene/weak.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/core/data_manager.h"
 
 namespace inkway {
+
+// The counter of the player record an item id selects (the order of UsingItemType);
+// null for ids without one.
+int* ItemCounter(DataManager::UserData& u, int itemID);
+const int* ItemCounter(const DataManager::UserData& u, int itemID);
 
 class ItemCount : public ink::Component {
     INK_COMPONENT(ItemCount, ink::Component)

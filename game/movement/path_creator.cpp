@@ -8,6 +8,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/render/line_renderer.h"
+#include "engine/ui/ui_system.h"
 #include "game/combat/character.h"
 #include "game/core/event_manager.h"
 #include "game/level/map_element.h"
@@ -192,6 +193,16 @@ void PathCreator::drawAPath() {
     // Puts the shared look back after a frame tinted red by a wall.
     if (lineRenderer_) lineRenderer_->SetSharedMaterial(pathMAT.ptr);
 
+    // A finger that lands on one of the screen's buttons presses it and draws nothing,
+    // until it lifts.
+    if (e.input.pressed) {
+        ink::UiSystem* ui = e.GetSystem<ink::UiSystem>();
+        onButton_ = ui && ui->ButtonAt(e.input.position);
+    }
+    if (onButton_) {
+        if (!e.input.held) onButton_ = false;
+        return;
+    }
     if (e.input.pressed) {
         points.clear();
         stroking_ = true;
@@ -273,11 +284,14 @@ void PathCreator::drawAPath() {
             points.clear();
             if (lineRenderer_) lineRenderer_->SetPositionCount(0);
             isGameStarted_ = false;
-            showHintButton();
             // A stroke that went wrong on the way was told so then; one that simply
             // stopped short is told now. A release with no stroke (the tap that
-            // opened this screen) says nothing.
-            if (stroked) Tell(StrokeFault::FinishMissed);
+            // opened this screen) says nothing and brings no hints button: that one
+            // follows the drawing view.
+            if (stroked) {
+                showHintButton();
+                Tell(StrokeFault::FinishMissed);
+            }
         }
     }
 }

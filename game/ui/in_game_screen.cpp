@@ -21,6 +21,8 @@ MapElement* Map() { return GameplayManager::CurrentMap(); }
 void InGameScreen::Awake() {
     if (redAlert) redAlert->SetActive(false);
     if (faultText) faultText->object().SetActive(false);
+    // Hidden until a moment of the level shows it.
+    if (btnHints) btnHints->object().SetActive(false);
     MapElement::onHintsOpened = [] {
         if (GuiManager* g = GuiManager::Instance())
             if (InGameScreen* s = g->inGameScreen()) s->hideHintsButton();
@@ -36,7 +38,6 @@ void InGameScreen::OnEnable() {
 void InGameScreen::Start() {
     if (MapElement* m = Map()) maxTimeBar = m->timeLimit;
     InvokeRepeating("timeBarDown", 1.0f, 0.02f);
-    if (btnHints) btnHints->object().SetActive(false);
 }
 
 bool InGameScreen::DrawingOpen() {
@@ -133,9 +134,31 @@ void InGameScreen::showPopup() {
     if (d && d->userData && !d->userData->isTutorLevel) g->SetInMainScreen(false);
 }
 
-// Both are entry points for moments in the flow; the screen itself stays as it is.
-void InGameScreen::showHintButton() {}
-void InGameScreen::hideHintsButton() {}
+// Called at the moments a hint helps (drawing opens, a stroke was refused, a replay):
+// shown while a path can still be drawn on a map with hints that are not open yet.
+void InGameScreen::showHintButton() {
+    ink::Button* b = btnHints.get();
+    MapElement* m = Map();
+    if (!b || !m || !m->hints || m->hints->activeSelf() || !DrawingOpen()) return;
+    RefreshHintsBadge();
+    b->object().SetActive(true);
+}
+
+void InGameScreen::hideHintsButton() {
+    if (btnHints) btnHints->object().SetActive(false);
+}
+
+std::string InGameScreen::HintsBadgeText(int hints) const {
+    if (hints <= 0) return freeHintText;
+    return hints > 99 ? "99+" : std::to_string(hints);
+}
+
+void InGameScreen::RefreshHintsBadge() {
+    DataManager* d = DataManager::Instance();
+    int hints = d && d->userData ? d->userData->hints : 0;
+    if (ink::Text* t = hintsBadge.get()) t->SetText(HintsBadgeText(hints));
+    if (ink::Image* i = hintsBadgeImage.get()) i->color = hints > 0 ? hintsBadgeColor : freeHintColor;
+}
 
 void InGameScreen::timeBarDown() {
     MapElement* m = Map();

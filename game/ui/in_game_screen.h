@@ -1,10 +1,12 @@
-// The in-game screen: the level's time bar, the alarm banner, the hints button, the
-// drawing instruction while a path can be drawn and the word on a stroke that failed.
+// The in-game screen: the level's time bar, the alarm banner, the hints button with the
+// hints owned, the drawing instruction while a path can be drawn and the word on a
+// stroke that failed.
 #pragma once
 #include <string>
 
 #include "engine/scene/component.h"
 #include "engine/ui/button.h"
+#include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/movement/path_creator.h"
 
@@ -28,6 +30,13 @@ public:
     std::string startMissedText = "Start on the green pad";
     std::string wallTouchedText = "Don't cross the walls";
     std::string finishMissedText = "End at the toilet";
+    // The hints owned, as a badge on the hints button. At 0 the button still opens the
+    // hints (for nothing), so the badge says so instead of showing a 0.
+    ink::Weak<ink::Text> hintsBadge;
+    ink::Weak<ink::Image> hintsBadgeImage;
+    std::string freeHintText = "FREE";
+    ink::Color hintsBadgeColor{0.93f, 0.22f, 0.30f, 1};
+    ink::Color freeHintColor{0.16f, 0.66f, 0.36f, 1};
 
     static void Describe(auto& t) {
         t.field("redAlert", &InGameScreen::redAlert);
@@ -40,6 +49,11 @@ public:
         t.field("startMissedText", &InGameScreen::startMissedText);
         t.field("wallTouchedText", &InGameScreen::wallTouchedText);
         t.field("finishMissedText", &InGameScreen::finishMissedText);
+        t.field("hintsBadge", &InGameScreen::hintsBadge);
+        t.field("hintsBadgeImage", &InGameScreen::hintsBadgeImage);
+        t.field("freeHintText", &InGameScreen::freeHintText);
+        t.field("hintsBadgeColor", &InGameScreen::hintsBadgeColor);
+        t.field("freeHintColor", &InGameScreen::freeHintColor);
         t.method("OnClick_ShowHints", &InGameScreen::OnClick_ShowHints);
         t.method("OnClick_Pause", &InGameScreen::OnClick_Pause);
         t.method("OnClick_Start", &InGameScreen::OnClick_Start);
@@ -67,10 +81,13 @@ public:
     void timeBarDown();
     void ShowStrokeFault(StrokeFault why);
     bool faultShown() const { return faultUntil_ > 0; }
+    // What the badge reads for `hints` owned.
+    std::string HintsBadgeText(int hints) const;
 
 private:
     bool DrawingOpen();
     bool LevelOver() const;
+    void RefreshHintsBadge();
     ink::Weak<PathCreator> creator_;
     float faultUntil_ = 0;  // unscaled time the fault word goes away; 0 while none shows
 };

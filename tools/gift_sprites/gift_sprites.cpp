@@ -1,6 +1,7 @@
 // Draws the gift progress screen's pictures into assets/ui/sprites/: the gift box as
 // it fills (gift_box_0 closed, gift_box_1 about to burst, gift_box_2 open) and one
-// icon per item type (item_bomb, item_frozen, item_trap, item_hint, item_box).
+// icon per item type (item_bomb, item_frozen, item_trap, item_hint, item_box), with a
+// greyed copy of each usable item's (item_bomb_off, ...) for the items bar.
 // Run: build/tools/gift_sprites [output folder]
 #include <algorithm>
 #include <array>
@@ -48,6 +49,17 @@ public:
             }
     }
     void Fill(const Shape& shape, Rgba c) { Fill(shape, [c](float, float) { return c; }); }
+
+    // The same picture greyed and faded, for an item the player has none of.
+    Picture Dimmed() const {
+        Picture d = *this;
+        for (Rgba& p : d.px_) {
+            float grey = 0.3f * p.r + 0.59f * p.g + 0.11f * p.b;
+            grey = 0.55f + 0.35f * grey;
+            p = {grey, grey, grey * 1.03f, p.a * 0.7f};
+        }
+        return d;
+    }
 
     bool Save(const std::string& path) const {
         std::vector<uint8_t> out(px_.size() * 4);
@@ -221,7 +233,7 @@ bool ItemIcons(const std::string& dir) {
         p.Fill(Ellipse(0.37f, 0.48f, 0.06f, 0.035f, -40), Rgba{1, 1, 1, 0.45f});
         p.Fill(Star(0.76f, 0.15f, 0.09f, 0.03f, 6), Hex(0xffd23f));
         p.Fill(Circle(0.76f, 0.15f, 0.03f), Hex(0xffffff));
-        ok &= p.Save(dir + "/item_bomb.png");
+        ok &= p.Save(dir + "/item_bomb.png") && p.Dimmed().Save(dir + "/item_bomb_off.png");
     }
     {  // frozen: a snowflake
         Picture p(n);
@@ -239,7 +251,7 @@ bool ItemIcons(const std::string& dir) {
             }
         }
         p.Fill(Circle(0.5f, 0.5f, 0.05f), Hex(0x6cc4f5));
-        ok &= p.Save(dir + "/item_frozen.png");
+        ok &= p.Save(dir + "/item_frozen.png") && p.Dimmed().Save(dir + "/item_frozen_off.png");
     }
     {  // trap disabler: spikes crossed out
         Picture p(n);
@@ -253,7 +265,7 @@ bool ItemIcons(const std::string& dir) {
         Shape ring = Minus(Circle(0.5f, 0.5f, 0.36f), Circle(0.5f, 0.5f, 0.295f));
         p.Fill(ring, Hex(0xe8384f));
         p.Fill(And(Capsule(0.27f, 0.27f, 0.73f, 0.73f, 0.034f), Circle(0.5f, 0.5f, 0.33f)), Hex(0xe8384f));
-        ok &= p.Save(dir + "/item_trap.png");
+        ok &= p.Save(dir + "/item_trap.png") && p.Dimmed().Save(dir + "/item_trap_off.png");
     }
     {  // hint: a light bulb
         Picture p(n);
@@ -274,7 +286,7 @@ bool ItemIcons(const std::string& dir) {
         p.Fill(Box(0.5f, 0.36f, 0.3f, 0.05f, 0.02f), Vertical(Hex(0xe8b67e), Hex(0xc98d4f), 0.31f, 0.41f));
         p.Fill(Box(0.5f, 0.5f, 0.05f, 0.19f, 0.0f), Rgba{0.95f, 0.85f, 0.6f, 0.9f});
         p.Fill(Box(0.5f, 0.62f, 0.16f, 0.028f, 0.0f), Rgba{0.45f, 0.28f, 0.12f, 0.45f});
-        ok &= p.Save(dir + "/item_box.png");
+        ok &= p.Save(dir + "/item_box.png") && p.Dimmed().Save(dir + "/item_box_off.png");
     }
     return ok;
 }
