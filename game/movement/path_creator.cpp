@@ -193,11 +193,12 @@ void PathCreator::drawAPath() {
     // Puts the shared look back after a frame tinted red by a wall.
     if (lineRenderer_) lineRenderer_->SetSharedMaterial(pathMAT.ptr);
 
-    // A finger that lands on one of the screen's buttons presses it and draws nothing,
-    // until it lifts.
+    // A finger that lands on one of the screen's buttons that can be pressed presses it
+    // and draws nothing until it lifts; a dimmed one is drawn through.
     if (e.input.pressed) {
         ink::UiSystem* ui = e.GetSystem<ink::UiSystem>();
-        onButton_ = ui && ui->ButtonAt(e.input.position);
+        ink::Button* b = ui ? ui->pressed() : nullptr;
+        onButton_ = b && b->IsInteractable();
     }
     if (onButton_) {
         if (!e.input.held) onButton_ = false;
