@@ -17,11 +17,7 @@
 #include "engine/scene/template.h"
 #include "game/combat/character.h"
 #include "game/core/config.h"
-#include "game/elements/barrier_wall.h"
-#include "game/elements/check_point.h"
-#include "game/elements/laser.h"
-#include "game/elements/toilet.h"
-#include "game/elements/toilet_button.h"
+#include "game/elements/element_role.h"
 #include "game/game.h"
 #include "game/level/gameplay_manager.h"
 #include "game/level/map_element.h"
@@ -133,43 +129,43 @@ private:
         }
     }
 
-    // A switch whose id no gate carries opens nothing; a gate whose id no switch
-    // raises never opens.
-    template <class Switch, class Gate>
-    void Pair(const char* switchName, int Switch::*switchId, const char* switchField, const char* gateName,
-              int Gate::*gateId, const char* gateField, const std::function<bool(int)>& alsoOpens = {}) {
-        auto switches = root_->GetComponentsInChildren<Switch>(true);
-        auto gates = root_->GetComponentsInChildren<Gate>(true);
-        std::multiset<int> raised, carried;
-        for (auto* s : switches) raised.insert(s->*switchId);
-        for (auto* g : gates) carried.insert(g->*gateId);
-        for (auto* s : switches) {
-            int id = s->*switchId;
-            if (carried.count(id) || (alsoOpens && alsoOpens(id))) continue;
-            Fail(s->object(), std::string(switchName) + "." + switchField + " " + std::to_string(id) +
-                                  " opens nothing: no " + gateName + " has " + gateField + " " + std::to_string(id));
-        }
-        for (auto* g : gates) {
-            int id = g->*gateId;
-            if (raised.count(id)) continue;
-            Fail(g->object(), std::string(gateName) + "." + gateField + " " + std::to_string(id) +
-                                  " never opens: no " + switchName + " has " + switchField + " " + std::to_string(id));
-        }
-    }
-
+    // Every element says what it is; one that declares nothing is a map the tools
+    // cannot judge. A switch that raises a flag nothing waits for opens nothing; a gate
+    // whose flags nothing raises never opens.
     void Pairs() {
-        // The id-0 laser switch also turns off the deadly laser fences.
-        bool fences = !root_->GetComponentsInChildren<inkway::Laser>(true).empty();
-        Pair("LaserWallTrigger", &inkway::LaserWallTrigger::triggerID, "triggerID", "LaserWall",
-             &inkway::LaserWall::laserWallID, "laserWallID", [fences](int id) { return id == 0 && fences; });
-        Pair("CheckPointTrigger", &inkway::CheckPointTrigger::triggerID, "triggerID", "CheckPoint",
-             &inkway::CheckPoint::chkPointID, "chkPointID");
-        Pair("OpenBarrierWall", &inkway::OpenBarrierWall::triggerID, "triggerID", "ClosedDoor",
-             &inkway::ClosedDoor::closedDoorID, "closedDoorID");
-        // The toilet button opens the toilets of the map; it carries no id.
-        if (root_->GetComponentsInChildren<inkway::Toilet>(true).empty())
-            for (auto* b : root_->GetComponentsInChildren<inkway::ToiletButton>(true))
-                Fail(b->object(), "ToiletButton opens nothing: the map has no Toilet");
+        for (auto& u : inkway::UndeclaredElements(*root_))
+            Fail(*u.object, u.type + " declares no role for the solver and the level checker (INKWAY_ROLE or "
+                                     "INKWAY_NO_ROLE beside its INK_REGISTER)");
+        struct Seen {
+            const Object* object;
+            inkway::ElementRole role;
+        };
+        std::vector<Seen> roles;
+        std::function<void(const Object&)> walk = [&](const Object& o) {
+            for (auto& c : o.components())
+                if (inkway::RoleFn fn = inkway::RolesOf(&c->typeInfo()))
+                    for (auto& r : fn(*c)) roles.push_back({&o, r});
+            for (Transform* c : o.transform().children()) walk(c->object());
+        };
+        walk(*root_);
+        using Kind = inkway::ElementRole::Kind;
+        std::set<std::string> raised, awaited;
+        for (auto& s : roles) {
+            if (!s.role.raises.empty()) raised.insert(s.role.raises);
+            for (auto& f : s.role.offBy) awaited.insert(f);
+            if (!s.role.needs.empty()) awaited.insert(s.role.needs);
+        }
+        for (auto& s : roles) {
+            if (s.role.field.empty()) continue;
+            if (s.role.kind == Kind::Switch && !awaited.count(s.role.raises))
+                Fail(*s.object, s.role.field + " opens nothing: nothing on the map waits for \"" + s.role.raises + "\"");
+            if (s.role.kind == Kind::Gate && !s.role.offBy.empty()) {
+                bool opens = false;
+                for (auto& f : s.role.offBy) opens = opens || raised.count(f);
+                if (!opens)
+                    Fail(*s.object, s.role.field + " never opens: nothing on the map raises \"" + s.role.offBy[0] + "\"");
+            }
+        }
     }
 
     void Floor() {

@@ -2,11 +2,13 @@
 
 #include "engine/core/engine.h"
 #include "game/combat/body_path.h"
+#include "game/elements/element_role.h"
 #include "game/presentation/effect_manager.h"
 
 namespace inkway {
 
 INK_REGISTER(AnimatorController)
+INKWAY_NO_ROLE(AnimatorController, "animation")
 
 namespace {
 constexpr float kSpeedDamping = 0.02f;

@@ -2,10 +2,12 @@
 
 #include "engine/anim/animator.h"
 #include "engine/scene/object.h"
+#include "game/elements/element_role.h"
 
 namespace inkway {
 
 INK_REGISTER(AnimatorEventStub)
+INKWAY_NO_ROLE(AnimatorEventStub, "animation events")
 
 void AnimatorEventStub::Awake() {
     if (!field) field = object().GetComponentInParent<FieldOfViewPlayer>();

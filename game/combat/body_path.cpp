@@ -2,10 +2,12 @@
 
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
+#include "game/elements/element_role.h"
 
 namespace inkway {
 
 INK_REGISTER(BodyPath)
+INKWAY_NO_ROLE(BodyPath, "a body part's ragdoll path")
 
 void BodyPath::Awake() {
     rigid = GetComponent<ink::Rigidbody>();

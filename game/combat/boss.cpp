@@ -5,11 +5,13 @@
 #include "engine/physics/collider.h"
 #include "engine/scene/object.h"
 #include "game/combat/character.h"
+#include "game/elements/element_role.h"
 #include "game/presentation/effect_manager.h"
 
 namespace inkway {
 
 INK_REGISTER(Boss)
+INKWAY_ROLE(Boss, self) { return {ElementRole{ElementRole::Kind::Boss, "boss"}}; }
 
 std::string Boss::Validate() const {
     if (maxHealth <= 0) return "maxHealth: must be more than 0";

@@ -1,10 +1,12 @@
 #include "game/combat/boss_health.h"
 
 #include "engine/scene/object.h"
+#include "game/elements/element_role.h"
 
 namespace inkway {
 
 INK_REGISTER(BossHealth)
+INKWAY_NO_ROLE(BossHealth, "shows the boss's health")
 
 void BossHealth::LateUpdate() {
     Boss* b = boss.get();

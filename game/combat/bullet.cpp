@@ -2,11 +2,13 @@
 
 #include "engine/core/engine.h"
 #include "engine/scene/object.h"
+#include "game/elements/element_role.h"
 #include "game/presentation/effect_manager.h"
 
 namespace inkway {
 
 INK_REGISTER(Bullet)
+INKWAY_NO_ROLE(Bullet, "a shot: whoever fired it decides")
 
 Pooler* ParentPool(const ink::Component& shot) {
     ink::Transform* parent = shot.object().transform().parent();

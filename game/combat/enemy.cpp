@@ -5,11 +5,13 @@
 #include "game/combat/animator_controller.h"
 #include "game/combat/character_effect.h"
 #include "game/combat/range_attack_pool.h"
+#include "game/elements/element_role.h"
 #include "game/movement/enemy_mover.h"
 
 namespace inkway {
 
 INK_REGISTER(Enemy)
+INKWAY_ROLE(Enemy, self) { return {ElementRole{ElementRole::Kind::Watcher, "guard"}}; }
 
 namespace {
 constexpr float kPullTime = 0.2f;

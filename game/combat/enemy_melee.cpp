@@ -3,11 +3,13 @@
 #include "engine/anim/animator.h"
 #include "engine/core/engine.h"
 #include "game/combat/character.h"
+#include "game/elements/element_role.h"
 #include "game/presentation/effect_manager.h"
 
 namespace inkway {
 
 INK_REGISTER(EnemyMelee)
+INKWAY_ROLE(EnemyMelee, self) { return {ElementRole{ElementRole::Kind::Watcher, "melee guard"}}; }
 
 namespace {
 

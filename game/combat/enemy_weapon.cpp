@@ -3,11 +3,13 @@
 #include "engine/core/engine.h"
 #include "game/combat/character.h"
 #include "game/combat/enemy_melee.h"
+#include "game/elements/element_role.h"
 #include "game/presentation/effect_manager.h"
 
 namespace inkway {
 
 INK_REGISTER(EnemyWeapon)
+INKWAY_NO_ROLE(EnemyWeapon, "a guard's weapon: the guard's cone decides")
 
 void EnemyWeapon::Awake() {
     ink::Object* player = engine().FindWithTag("Player");

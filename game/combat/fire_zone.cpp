@@ -5,11 +5,13 @@
 #include "game/combat/boss.h"
 #include "game/combat/character.h"
 #include "game/combat/wall.h"
+#include "game/elements/element_role.h"
 #include "game/level/gameplay_manager.h"
 
 namespace inkway {
 
 INK_REGISTER(FireZone)
+INKWAY_ROLE(FireZone, self) { return {ElementRole{ElementRole::Kind::Boss, "the boss's fire zone"}}; }
 
 bool FireZone::Contains(ink::Vec3 p) const {
     auto* zone = GetComponent<ink::Collider>();

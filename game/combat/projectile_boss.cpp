@@ -6,10 +6,12 @@
 #include "game/combat/bullet.h"
 #include "game/combat/character.h"
 #include "game/combat/wall.h"
+#include "game/elements/element_role.h"
 
 namespace inkway {
 
 INK_REGISTER(ProjectileBoss)
+INKWAY_NO_ROLE(ProjectileBoss, "a boss's shot: the tools read the boss's volleys")
 
 std::string ProjectileBoss::Validate() const {
     if (_ProjectileSpeed < 0) return "_ProjectileSpeed: must not be negative";

@@ -3,11 +3,13 @@
 #include "engine/core/engine.h"
 #include "game/combat/throwing_object.h"
 #include "game/core/object_pool.h"
+#include "game/elements/element_role.h"
 #include "game/presentation/effect_manager.h"
 
 namespace inkway {
 
 INK_REGISTER(RangeAttackPool)
+INKWAY_NO_ROLE(RangeAttackPool, "a guard's shots: the guard's cone decides")
 
 std::string RangeAttackPool::Validate() const {
     if (!throwingObject) return "throwingObject: the thrower needs a template to copy";

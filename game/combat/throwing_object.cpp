@@ -5,11 +5,13 @@
 #include "game/combat/range_attack_pool.h"
 #include "game/combat/simple_rotater.h"
 #include "game/core/object_pool.h"
+#include "game/elements/element_role.h"
 #include "game/presentation/effect_manager.h"
 
 namespace inkway {
 
 INK_REGISTER(ThrowingObject)
+INKWAY_NO_ROLE(ThrowingObject, "a thrown shot: the guard's cone decides")
 
 namespace {
 constexpr float kJumpHeight = 1;

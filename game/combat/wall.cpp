@@ -4,11 +4,13 @@
 #include "engine/core/engine.h"
 #include "engine/scene/object.h"
 #include "game/combat/bullet.h"
+#include "game/elements/element_role.h"
 #include "game/presentation/effect_manager.h"
 
 namespace inkway {
 
 INK_REGISTER(Wall)
+INKWAY_NO_ROLE(Wall, "a breakable wall: the shots that break it decide")
 
 std::string Wall::Validate() const {
     if (maxHealth <= 0) return "maxHealth: must be more than 0";

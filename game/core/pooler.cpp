@@ -3,10 +3,12 @@
 #include <algorithm>
 
 #include "engine/core/engine.h"
+#include "game/elements/element_role.h"
 
 namespace inkway {
 
 INK_REGISTER(Pooler)
+INKWAY_NO_ROLE(Pooler, "keeps objects for reuse")
 
 std::string Pooler::Validate() const {
     if (!objectToPool) return "objectToPool: a template is needed";

@@ -7,6 +7,7 @@
 #include "engine/scene/object.h"
 #include "game/combat/character.h"
 #include "game/core/event_manager.h"
+#include "game/elements/element_role.h"
 #include "game/elements/player_contact.h"
 #include "game/level/map_element.h"
 #include "game/movement/running_level.h"
@@ -15,7 +16,9 @@
 namespace inkway {
 
 INK_REGISTER(ClosedDoorTrigger)
+INKWAY_ROLE(ClosedDoorTrigger, self) { return {Hazard("door").OffBy("hammer")}; }
 INK_REGISTER(Barrier)
+INKWAY_ROLE(Barrier, self) { return {Hazard("barrier").OffBy("hammer")}; }
 
 namespace {
 

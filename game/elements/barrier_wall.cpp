@@ -5,6 +5,7 @@
 #include "engine/physics/collider.h"
 #include "engine/scene/object.h"
 #include "game/core/event_manager.h"
+#include "game/elements/element_role.h"
 #include "game/elements/player_contact.h"
 #include "game/level/map_element.h"
 #include "game/movement/running_level.h"
@@ -12,8 +13,15 @@
 namespace inkway {
 
 INK_REGISTER(OpenBarrierWall)
+INKWAY_ROLE(OpenBarrierWall, self) {
+    return {Switch("dumbbell pad", "dumbbell pad " + Id(self.triggerID)).Field("OpenBarrierWall.triggerID", self.triggerID).Needs("dumbbell")};
+}
 INK_REGISTER(ClosedDoor)
+INKWAY_ROLE(ClosedDoor, self) {
+    return {Gate("dumbbell door").Field("ClosedDoor.closedDoorID", self.closedDoorID).OffBy("dumbbell pad " + Id(self.closedDoorID))};
+}
 INK_REGISTER(OpenBarrierAnim)
+INKWAY_NO_ROLE(OpenBarrierAnim, "the bars lifting: its door is the gate")
 
 void OpenBarrierWall::Start() {
     if (auto* d = dumbbell.get()) d->SetActive(false);

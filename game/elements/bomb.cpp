@@ -7,6 +7,7 @@
 #include "engine/scene/object.h"
 #include "game/combat/enemy.h"
 #include "game/core/event_manager.h"
+#include "game/elements/element_role.h"
 #include "game/level/map_element.h"
 #include "game/movement/running_level.h"
 #include "game/presentation/effect_manager.h"
@@ -14,6 +15,7 @@
 namespace inkway {
 
 INK_REGISTER(Bomb)
+INKWAY_NO_ROLE(Bomb, "it takes the guards that walk into it, which the tools see happen")
 
 void Bomb::Start() {
     if (auto* f = fuse.get()) f->SetActive(armed_);

@@ -4,12 +4,14 @@
 #include "engine/physics/physics_world.h"
 #include "engine/scene/object.h"
 #include "game/combat/character.h"
+#include "game/elements/element_role.h"
 #include "game/elements/player_contact.h"
 #include "game/movement/enemy_mover.h"
 
 namespace inkway {
 
 INK_REGISTER(Car)
+INKWAY_ROLE(Car, self) { return {Hazard("car")}; }
 
 void Car::OnCollisionEnter(const ink::Collision& c) {
     Character* player = PlayerOf(c.object);

@@ -3,12 +3,19 @@
 #include "engine/core/engine.h"
 #include "engine/scene/object.h"
 #include "game/core/event_manager.h"
+#include "game/elements/element_role.h"
 #include "game/elements/player_contact.h"
 
 namespace inkway {
 
 INK_REGISTER(CheckPointTrigger)
+INKWAY_ROLE(CheckPointTrigger, self) {
+    return {Switch("checkpoint trigger", "checkpoint " + Id(self.triggerID)).Field("CheckPointTrigger.triggerID", self.triggerID)};
+}
 INK_REGISTER(CheckPoint)
+INKWAY_ROLE(CheckPoint, self) {
+    return {Gate("checkpoint").Field("CheckPoint.chkPointID", self.chkPointID).OffBy("checkpoint " + Id(self.chkPointID))};
+}
 
 void CheckPointTrigger::OnTriggerEnter(ink::Collider& other) {
     if (PlayerOf(other)) EventManager::StartCheckPointEvent(triggerID);

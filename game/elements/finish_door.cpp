@@ -3,10 +3,12 @@
 #include "engine/anim/animator.h"
 #include "engine/scene/object.h"
 #include "game/core/event_manager.h"
+#include "game/elements/element_role.h"
 
 namespace inkway {
 
 INK_REGISTER(FinishDoor)
+INKWAY_NO_ROLE(FinishDoor, "the toilet's door opening")
 
 void FinishDoor::Awake() { animator_ = GetComponent<ink::Animator>(); }
 void FinishDoor::Start() { EventManager::OpenFinalDoor.Subscribe(this, &FinishDoor::OpenFinalDoor); }

@@ -4,12 +4,14 @@
 #include "engine/physics/collider.h"
 #include "engine/scene/object.h"
 #include "engine/tween/tween.h"
+#include "game/elements/element_role.h"
 #include "game/elements/pickup.h"
 #include "game/presentation/effect_manager.h"
 
 namespace inkway {
 
 INK_REGISTER(FrozenBomb)
+INKWAY_NO_ROLE(FrozenBomb, "kicked, it freezes the guards where it lands: the search does not plan with it yet")
 
 void FrozenBomb::SetOff() {
     if (setOff_) return;

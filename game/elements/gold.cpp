@@ -2,12 +2,14 @@
 
 #include "engine/scene/object.h"
 #include "game/core/data_manager.h"
+#include "game/elements/element_role.h"
 #include "game/elements/pickup.h"
 #include "game/presentation/effect_manager.h"
 
 namespace inkway {
 
 INK_REGISTER(Gold)
+INKWAY_ROLE(Gold, self) { return {Pickup("coin", "coin")}; }
 
 void Gold::Awake() { StartPickupSpin(*this); }
 

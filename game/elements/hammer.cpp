@@ -3,6 +3,7 @@
 #include "engine/core/engine.h"
 #include "engine/scene/object.h"
 #include "game/core/event_manager.h"
+#include "game/elements/element_role.h"
 #include "game/elements/pickup.h"
 #include "game/elements/player_contact.h"
 #include "game/level/map_element.h"
@@ -12,7 +13,9 @@
 namespace inkway {
 
 INK_REGISTER(Hammer)
+INKWAY_ROLE(Hammer, self) { return {Pickup("hammer", "hammer")}; }
 INK_REGISTER(Dumbbell)
+INKWAY_ROLE(Dumbbell, self) { return {Pickup("dumbbell", "dumbbell")}; }
 
 namespace {
 

@@ -2,10 +2,12 @@
 
 #include "engine/routine/routine.h"
 #include "engine/scene/object.h"
+#include "game/elements/element_role.h"
 
 namespace inkway {
 
 INK_REGISTER(HidePublicToilet)
+INKWAY_NO_ROLE(HidePublicToilet, "the toilet's look after a win")
 
 void HidePublicToilet::OnEnable() { StartRoutine(HideLater()); }
 

@@ -3,6 +3,7 @@
 #include "engine/core/engine.h"
 #include "engine/render/virtual_camera.h"
 #include "engine/scene/object.h"
+#include "game/elements/element_role.h"
 #include "game/level/gameplay_manager.h"
 #include "game/level/map_element.h"
 #include "game/ui/gui_manager.h"
@@ -10,6 +11,7 @@
 namespace inkway {
 
 INK_REGISTER(HideTutor)
+INKWAY_NO_ROLE(HideTutor, "the drawing hand of a teaching level")
 
 void HideTutor::Awake() {
     if (transform().childCount() > 0) hand = &transform().GetChild(0)->object();

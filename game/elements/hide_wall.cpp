@@ -5,10 +5,12 @@
 #include "engine/scene/object.h"
 #include "game/core/event_manager.h"
 #include "game/core/utils.h"
+#include "game/elements/element_role.h"
 
 namespace inkway {
 
 INK_REGISTER(HideWall)
+INKWAY_NO_ROLE(HideWall, "a wall fading after a win")
 
 using util::Utils;
 

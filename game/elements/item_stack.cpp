@@ -2,10 +2,12 @@
 
 #include "engine/physics/collider.h"
 #include "engine/scene/object.h"
+#include "game/elements/element_role.h"
 
 namespace inkway {
 
 INK_REGISTER(ItemStack)
+INKWAY_NO_ROLE(ItemStack, "carried items shown")
 
 void ItemStack::OnTriggerEnter(ink::Collider& other) {
     if (other.object().CompareTag("Item")) Add(other.object());

@@ -4,6 +4,7 @@
 #include "engine/physics/collider.h"
 #include "engine/scene/object.h"
 #include "game/combat/character.h"
+#include "game/elements/element_role.h"
 #include "game/elements/items_manager.h"
 #include "game/elements/pickup.h"
 #include "game/presentation/effect_manager.h"
@@ -11,6 +12,7 @@
 namespace inkway {
 
 INK_REGISTER(KeyRotate)
+INKWAY_ROLE(KeyRotate, self) { return {Pickup("key", "key")}; }
 
 void KeyRotate::Awake() { StartPickupSpin(*this); }
 

@@ -9,15 +9,24 @@
 #include "game/combat/character.h"
 #include "game/core/event_manager.h"
 #include "game/core/utils.h"
+#include "game/elements/element_role.h"
 #include "game/elements/player_contact.h"
 #include "game/elements/switched_off_look.h"
 
 namespace inkway {
 
 INK_REGISTER(LaserWallTrigger)
+INKWAY_ROLE(LaserWallTrigger, self) {
+    return {Switch("laser switch", "laser switch " + Id(self.triggerID)).Field("LaserWallTrigger.triggerID", self.triggerID)};
+}
 INK_REGISTER(LaserWall)
+INKWAY_ROLE(LaserWall, self) {
+    return {Gate("laser wall").Field("LaserWall.laserWallID", self.laserWallID).OffBy("laser switch " + Id(self.laserWallID))};
+}
 INK_REGISTER(Laser)
+INKWAY_ROLE(Laser, self) { return {Hazard("laser").OffBy("laser switch 0")}; }
 INK_REGISTER(laserScript)
+INKWAY_NO_ROLE(laserScript, "a beam's look: its laser is the hazard")
 
 void LaserWallTrigger::Awake() { Tint(pairTint, PairColor()); }
 

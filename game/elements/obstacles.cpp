@@ -5,12 +5,14 @@
 #include "engine/scene/object.h"
 #include "game/combat/character.h"
 #include "game/core/event_manager.h"
+#include "game/elements/element_role.h"
 #include "game/elements/player_contact.h"
 #include "game/presentation/effect_manager.h"
 
 namespace inkway {
 
 INK_REGISTER(Obstacles)
+INKWAY_ROLE(Obstacles, self) { return {Hazard("moving obstacle")}; }
 
 void Obstacles::Awake() {
     ink::Tweens& tw = engine().tweens();

@@ -2,6 +2,7 @@
 
 #include "engine/physics/collider.h"
 #include "engine/scene/object.h"
+#include "game/elements/element_role.h"
 #include "game/elements/items_manager.h"
 #include "game/elements/pickup.h"
 #include "game/presentation/effect_manager.h"
@@ -9,6 +10,7 @@
 namespace inkway {
 
 INK_REGISTER(PickableItems)
+INKWAY_ROLE(PickableItems, self) { return {Pickup("item", "item")}; }
 
 void PickableItems::OnTriggerEnter(ink::Collider& other) {
     if (!IsPlayer(other)) return;

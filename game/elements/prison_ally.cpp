@@ -3,12 +3,14 @@
 #include "engine/core/engine.h"
 #include "engine/physics/collider.h"
 #include "engine/scene/object.h"
+#include "game/elements/element_role.h"
 #include "game/elements/pickup.h"
 #include "game/presentation/effect_manager.h"
 
 namespace inkway {
 
 INK_REGISTER(PrisonAlly)
+INKWAY_ROLE(PrisonAlly, self) { return {Pickup("prisoner", "prisoner")}; }
 
 void PrisonAlly::Start() { character = engine().FindObjectOfType<Character>(); }
 

@@ -1,10 +1,12 @@
 #include "game/elements/switched_off_look.h"
 
 #include "engine/scene/object.h"
+#include "game/elements/element_role.h"
 
 namespace inkway {
 
 INK_REGISTER(SwitchedOffLook)
+INKWAY_NO_ROLE(SwitchedOffLook, "the look of a switched-off element")
 
 void SwitchedOffLook::SwitchOff() {
     off_ = true;

@@ -3,6 +3,7 @@
 #include "engine/anim/animator.h"
 #include "engine/scene/object.h"
 #include "game/core/event_manager.h"
+#include "game/elements/element_role.h"
 #include "game/level/gameplay_manager.h"
 #include "game/level/map_element.h"
 #include "game/level/map_spawner.h"
@@ -10,6 +11,13 @@
 namespace inkway {
 
 INK_REGISTER(Toilet)
+INKWAY_ROLE(Toilet, self) {
+    // Closed until its button is pressed, on a map that has one.
+    ElementRole r = Gate("toilet");
+    auto* map = self.object().GetComponentInParent<MapElement>();
+    if (map && map->toiletButton()) r.field = "Toilet", r.offBy = {"toilet button"};
+    return {r};
+}
 
 void Toilet::OnEnable() { EventManager::OpenFinalDoor.Subscribe(this, &Toilet::OpenToilet); }
 void Toilet::OnDisable() { EventManager::OpenFinalDoor.Unsubscribe(this, &Toilet::OpenToilet); }

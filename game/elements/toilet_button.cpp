@@ -3,6 +3,7 @@
 #include "engine/physics/collider.h"
 #include "engine/scene/object.h"
 #include "game/core/event_manager.h"
+#include "game/elements/element_role.h"
 #include "game/elements/player_contact.h"
 #include "game/level/gameplay_manager.h"
 #include "game/level/map_element.h"
@@ -11,6 +12,11 @@
 namespace inkway {
 
 INK_REGISTER(ToiletButton)
+INKWAY_ROLE(ToiletButton, self) {
+    ElementRole r = Switch("toilet button", "toilet button");
+    r.field = "ToiletButton";
+    return {r};
+}
 
 void ToiletButton::OnTriggerEnter(ink::Collider& other) {
     if (!other.object().CompareTag("Player")) return;

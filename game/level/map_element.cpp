@@ -1,12 +1,14 @@
 #include "game/level/map_element.h"
 
 #include "engine/core/engine.h"
+#include "game/elements/element_role.h"
 #include "game/elements/toilet_button.h"
 #include "game/movement/path_creator.h"
 
 namespace inkway {
 
 INK_REGISTER(MapElement)
+INKWAY_NO_ROLE(MapElement, "the map's own settings")
 
 void MapElement::Awake() {
     loadedAt_ = engine().time.time;

@@ -3,10 +3,12 @@
 #include "engine/core/engine.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/transform.h"
+#include "game/elements/element_role.h"
 
 namespace inkway {
 
 INK_REGISTER(RoomLook)
+INKWAY_NO_ROLE(RoomLook, "the room's colours")
 
 void RoomLook::Awake() {
     int ground = engine().NameToLayer("Ground");

@@ -6,6 +6,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "game/core/event_manager.h"
+#include "game/elements/element_role.h"
 #include "game/level/map_element.h"
 #include "game/movement/enemy_mover.h"
 #include "game/movement/running_level.h"
@@ -16,6 +17,7 @@
 namespace inkway {
 
 INK_REGISTER(BalloonTrigger)
+INKWAY_ROLE(BalloonTrigger, self) { return {Hazard("balloon")}; }
 
 void BalloonTrigger::Awake() {
     rigid = GetComponent<ink::Rigidbody>();

@@ -6,11 +6,13 @@
 #include "engine/physics/rigidbody.h"
 #include "game/combat/animator_controller.h"
 #include "game/core/util.h"
+#include "game/elements/element_role.h"
 #include "game/movement/slide_to.h"
 
 namespace inkway {
 
 INK_REGISTER(EnemyMover)
+INKWAY_NO_ROLE(EnemyMover, "it walks its guard, whom the tools watch")
 
 namespace {
 constexpr float kArriveSqr = 0.2f;  // squared 3D distance that counts as reached

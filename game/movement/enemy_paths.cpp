@@ -1,10 +1,12 @@
 #include "game/movement/enemy_paths.h"
 
 #include "engine/scene/transform.h"
+#include "game/elements/element_role.h"
 
 namespace inkway {
 
 INK_REGISTER(EnemyPaths)
+INKWAY_NO_ROLE(EnemyPaths, "a patrol route, walked by a guard the tools watch")
 
 std::string EnemyPaths::Validate() const {
     if (speed < 0) return "speed: must not be negative";

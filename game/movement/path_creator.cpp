@@ -11,6 +11,7 @@
 #include "engine/ui/ui_system.h"
 #include "game/combat/character.h"
 #include "game/core/event_manager.h"
+#include "game/elements/element_role.h"
 #include "game/level/map_element.h"
 #include "game/movement/running_level.h"
 #include "game/presentation/camera_manager.h"
@@ -21,6 +22,7 @@
 namespace inkway {
 
 INK_REGISTER(PathCreator)
+INKWAY_NO_ROLE(PathCreator, "takes the stroke")
 
 namespace {
 constexpr float kMinSpacing = 0.5f;   // a new point must be further than this from the last

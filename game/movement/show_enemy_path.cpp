@@ -1,11 +1,13 @@
 #include "game/movement/show_enemy_path.h"
 
 #include "engine/render/line_renderer.h"
+#include "game/elements/element_role.h"
 #include "game/movement/enemy_paths.h"
 
 namespace inkway {
 
 INK_REGISTER(ShowEnemyPath)
+INKWAY_NO_ROLE(ShowEnemyPath, "draws a patrol route")
 
 void ShowEnemyPath::Awake() {
     lineRenderer = GetComponent<ink::LineRenderer>();

@@ -4,10 +4,12 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/object.h"
 #include "game/core/event_manager.h"
+#include "game/elements/element_role.h"
 
 namespace inkway {
 
 INK_REGISTER(DisolveController)
+INKWAY_NO_ROLE(DisolveController, "a body dissolving")
 
 void DisolveController::Start() {
     _renderer = object().GetComponentInChildren<ink::RendererComponent>(true);

@@ -2,10 +2,12 @@
 
 #include "engine/scene/object.h"
 #include "game/core/object_pool.h"
+#include "game/elements/element_role.h"
 
 namespace inkway {
 
 INK_REGISTER(Effect)
+INKWAY_NO_ROLE(Effect, "a visual effect")
 
 std::string Effect::Validate() const {
     if (time < 0) return "time: must be 0 or more seconds";

@@ -11,6 +11,7 @@
 #include "game/combat/animator_controller.h"
 #include "game/combat/character.h"
 #include "game/core/event_manager.h"
+#include "game/elements/element_role.h"
 #include "game/level/gameplay_manager.h"
 #include "game/level/map_element.h"
 #include "game/level/map_spawner.h"
@@ -24,6 +25,7 @@
 namespace inkway {
 
 INK_REGISTER(FinishLine)
+INKWAY_NO_ROLE(FinishLine, "the finale after a win")
 
 namespace {
 MapElement* CurrentMap() { return GameplayManager::CurrentMap(); }

@@ -6,11 +6,13 @@
 #include "engine/core/engine.h"
 #include "engine/scene/object.h"
 #include "game/combat/character.h"
+#include "game/elements/element_role.h"
 #include "game/movement/running_level.h"
 
 namespace inkway {
 
 INK_REGISTER(ProximitySound)
+INKWAY_NO_ROLE(ProximitySound, "a sound near the character")
 
 void ProximitySound::Awake() {
     source_ = GetComponent<ink::AudioSource>();

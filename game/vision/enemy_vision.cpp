@@ -7,6 +7,7 @@
 #include "game/combat/enemy.h"
 #include "game/combat/range_attack_pool.h"
 #include "game/core/util.h"
+#include "game/elements/element_role.h"
 #include "game/movement/enemy_mover.h"
 #include "game/movement/path_mover.h"
 #include "game/presentation/effect_manager.h"
@@ -14,6 +15,7 @@
 namespace inkway {
 
 INK_REGISTER(EnemyVision)
+INKWAY_ROLE(EnemyVision, self) { return {ElementRole{ElementRole::Kind::Watcher, "guard's cone"}}; }
 
 void EnemyVision::Start() {
     enemy_ = GetComponent<Enemy>();

@@ -7,11 +7,13 @@
 #include "engine/physics/physics_world.h"
 #include "game/combat/character.h"
 #include "game/combat/enemy.h"
+#include "game/elements/element_role.h"
 #include "game/vision/enemy_cone.h"
 
 namespace inkway {
 
 INK_REGISTER(FieldOfView)
+INKWAY_ROLE(FieldOfView, self) { return {ElementRole{ElementRole::Kind::Watcher, "cone"}}; }
 
 namespace {
 

@@ -5,11 +5,13 @@
 #include "engine/physics/physics_world.h"
 #include "game/combat/character.h"
 #include "game/combat/enemy_melee.h"
+#include "game/elements/element_role.h"
 #include "game/vision/enemy_cone.h"
 
 namespace inkway {
 
 INK_REGISTER(FieldOfViewMeleeEnemy)
+INKWAY_ROLE(FieldOfViewMeleeEnemy, self) { return {ElementRole{ElementRole::Kind::Watcher, "melee guard's cone"}}; }
 
 ConeSettings FieldOfViewMeleeEnemy::settings() const { return SettingsOf(*this); }
 

@@ -5,10 +5,12 @@
 #include "engine/physics/physics_world.h"
 #include "game/combat/range_attack_pool.h"
 #include "game/core/data_manager.h"
+#include "game/elements/element_role.h"
 
 namespace inkway {
 
 INK_REGISTER(FieldOfViewPlayer)
+INKWAY_ROLE(FieldOfViewPlayer, self) { return {ElementRole{ElementRole::Kind::Watcher, "cone"}}; }
 
 namespace {
 

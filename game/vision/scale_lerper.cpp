@@ -3,10 +3,12 @@
 #include <algorithm>
 
 #include "engine/core/engine.h"
+#include "game/elements/element_role.h"
 
 namespace inkway {
 
 INK_REGISTER(ScaleLerper)
+INKWAY_NO_ROLE(ScaleLerper, "an animated scale")
 
 void ScaleLerper::Awake() { enemyVision = GetComponent<EnemyVision>(); }
 

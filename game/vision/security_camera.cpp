@@ -2,6 +2,7 @@
 
 #include "engine/physics/collider.h"
 #include "game/core/event_manager.h"
+#include "game/elements/element_role.h"
 #include "game/presentation/effect_manager.h"
 #include "game/ui/gui_manager.h"
 #include "game/ui/in_game_screen.h"
@@ -9,6 +10,7 @@
 namespace inkway {
 
 INK_REGISTER(SecurityCamera)
+INKWAY_ROLE(SecurityCamera, self) { return {Hazard("camera alarm")}; }
 
 void SecurityCamera::Start() { _renderer = GetComponent<ink::MeshRenderer>(); }
 

@@ -10,6 +10,16 @@
 
 using namespace ink;
 
+namespace inkway {
+
+// A new element whose author has not declared its role yet.
+class UndeclaredGadget : public ink::Component {
+    INK_COMPONENT(UndeclaredGadget, ink::Component)
+};
+INK_REGISTER(UndeclaredGadget)
+
+}  // namespace inkway
+
 namespace {
 
 struct FixtureAssets {
@@ -59,33 +69,33 @@ const Case kCases[] = {
      [](Json& m, Json&) {
          Add(m, WithId(MapChild("Switch", "templates/laser_switch.json", {-3.5, 0, 0}), "LaserWallTrigger", "triggerID", 5));
      },
-     "maps/fixture.json: object \"Fixture/Switch\": LaserWallTrigger.triggerID 5 opens nothing: no LaserWall has "
-     "laserWallID 5"},
+     "maps/fixture.json: object \"Fixture/Switch\": LaserWallTrigger.triggerID 5 opens nothing: nothing on the map "
+     "waits for \"laser switch 5\""},
     {"laser wall without a switch",
      [](Json& m, Json&) {
          Add(m, WithId(MapChild("Switch", "templates/laser_switch.json", {-3.5, 0, 0}), "LaserWallTrigger", "triggerID", 2));
          Add(m, WithId(MapChild("Beams", "templates/laser_wall.json", {-3, 0, 4}), "LaserWall", "laserWallID", 3));
      },
-     "maps/fixture.json: object \"Fixture/Beams\": LaserWall.laserWallID 3 never opens: no LaserWallTrigger has "
-     "triggerID 3"},
+     "maps/fixture.json: object \"Fixture/Beams\": LaserWall.laserWallID 3 never opens: nothing on the map raises "
+     "\"laser switch 3\""},
     {"barrier wall without a door",
      [](Json& m, Json&) {
          Add(m, {{"name", "Pad"}, {"position", {-3, 0, 0}}, {"components", {{{"type", "OpenBarrierWall"}, {"triggerID", 4}}}}});
      },
-     "maps/fixture.json: object \"Fixture/Pad\": OpenBarrierWall.triggerID 4 opens nothing: no ClosedDoor has "
-     "closedDoorID 4"},
+     "maps/fixture.json: object \"Fixture/Pad\": OpenBarrierWall.triggerID 4 opens nothing: nothing on the map "
+     "waits for \"dumbbell pad 4\""},
     {"door without a barrier wall",
      [](Json& m, Json&) {
          Add(m, {{"name", "Door"}, {"position", {-3, 0, 0}}, {"components", {{{"type", "ClosedDoor"}, {"closedDoorID", 6}}}}});
      },
-     "maps/fixture.json: object \"Fixture/Door\": ClosedDoor.closedDoorID 6 never opens: no OpenBarrierWall has "
-     "triggerID 6"},
+     "maps/fixture.json: object \"Fixture/Door\": ClosedDoor.closedDoorID 6 never opens: nothing on the map raises "
+     "\"dumbbell pad 6\""},
     {"checkpoint without a trigger",
      [](Json& m, Json&) {
          Add(m, {{"name", "Flag"}, {"position", {-3, 0, 0}}, {"components", {{{"type", "CheckPoint"}, {"chkPointID", 2}}}}});
      },
-     "maps/fixture.json: object \"Fixture/Flag\": CheckPoint.chkPointID 2 never opens: no CheckPointTrigger has "
-     "triggerID 2"},
+     "maps/fixture.json: object \"Fixture/Flag\": CheckPoint.chkPointID 2 never opens: nothing on the map raises "
+     "\"checkpoint 2\""},
     {"toilet button without a toilet",
      [](Json& m, Json&) {
          // A bare finish place: the area without the booth and its toilet.
@@ -95,7 +105,14 @@ const Case kCases[] = {
                       {"components", {{{"type", "BoxCollider"}, {"isTrigger", true}, {"size", {2.5, 1.2, 2.5}}}}}};
          Add(m, MapChild("Button", "templates/toilet_button.json", {-3, 0, 0}));
      },
-     "maps/fixture.json: object \"Fixture/Button\": ToiletButton opens nothing: the map has no Toilet"},
+     "maps/fixture.json: object \"Fixture/Button\": ToiletButton opens nothing: nothing on the map waits for "
+     "\"toilet button\""},
+    {"element without a role",
+     [](Json& m, Json&) {
+         Add(m, {{"name", "Gadget"}, {"position", {-3, 0, 0}}, {"components", {{{"type", "UndeclaredGadget"}}}}});
+     },
+     "maps/fixture.json: object \"Fixture/Gadget\": UndeclaredGadget declares no role for the solver and the level "
+     "checker"},
     {"paired gates pass",
      [](Json& m, Json&) {
          Add(m, MapChild("Gate", "templates/dumbbell_gate.json", {-3, 0, 4}));

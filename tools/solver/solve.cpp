@@ -92,6 +92,9 @@ Result Solve(const Setup& setup, const MapRef& map, const Timing& asked) {
         r.line = std::string("unsolved: the map does not play: ") + ex.what();
         return r;
     }
+    // What the search cannot see it must say: an element that declares no role.
+    std::string unknown;
+    for (auto& u : t.undeclared) unknown += (unknown.empty() ? "; the search knows nothing of " : ", ") + u;
     // Kept margins first, then tighter or wider ones and a finer lattice: what the
     // search thinks is safe, the game decides.
     std::vector<PlanOptions> tries(5);
@@ -155,7 +158,7 @@ Result Solve(const Setup& setup, const MapRef& map, const Timing& asked) {
                     r.line = "solved: " + std::to_string(p.waypoints.size() - 2) + " waypoints, released " +
                              Fmt("%.2f s", t.timing.release) + " after the load, walk " + Fmt("%.1f s", p.time) + " of " +
                              Fmt("%.0f s", t.timeLimit) + ", " + std::to_string(runs) + " run" + (runs > 1 ? "s" : "") +
-                             ": " + ink::DumpJson(r.stroke["stroke"], -1);
+                             ": " + ink::DumpJson(r.stroke["stroke"], -1) + unknown;
                     return r;
                 }
                 lastFail = (v.ran ? v.state : "run failed") + Fmt(" at [%.1f, %.1f]", v.where.x, v.where.z) +
@@ -175,6 +178,7 @@ Result Solve(const Setup& setup, const MapRef& map, const Timing& asked) {
                  " did not win in the game; last: " + lastFail;
     else
         r.line = "unsolved: " + Diagnose(t, tries[0]);
+    r.line += unknown;
     return r;
 }
 

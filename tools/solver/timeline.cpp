@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <iterator>
 #include <map>
+#include <set>
 #include <stdexcept>
 
 #include "app/script_runner.h"
@@ -17,25 +19,15 @@
 #include "game/combat/fire_zone.h"
 #include "game/combat/projectile_boss.h"
 #include "game/combat/enemy.h"
-#include "game/elements/barrier.h"
-#include "game/elements/barrier_wall.h"
-#include "game/elements/box_pickup.h"
-#include "game/elements/car.h"
-#include "game/elements/hammer.h"
-#include "game/elements/laser.h"
-#include "game/elements/obstacles.h"
-#include "game/elements/toilet_button.h"
-#include "game/elements/wet_floor.h"
 #include "game/core/event_manager.h"
+#include "game/elements/element_role.h"
 #include "game/level/gameplay_manager.h"
 #include "game/level/map_element.h"
-#include "game/movement/balloon_trigger.h"
 #include "game/movement/path_creator.h"
 #include "game/movement/player_mover.h"
 #include "game/script_hooks.h"
 #include "game/vision/field_of_view_player.h"
 #include "game/vision/player_vision.h"
-#include "game/vision/security_camera.h"
 
 namespace solver {
 
@@ -231,49 +223,64 @@ Timeline Record(const Setup& setup, const MapRef& map, const Timing& timing, int
     };
     if (!m->isOpenToilet) t.toiletNeeds = flags.Bit("toilet button");
     uint32_t boxBit = 0;
-    // Hidden ones too: a gate or hazard may be switched on later in the level.
-    for (auto* c : root.GetComponentsInChildren<ink::Collider>(true)) {
-        ink::Object& o = c->object();
-        if (auto* laser = o.GetComponent<inkway::Laser>()) {
-            (void)laser;
-            uint32_t off = flags.Bit("laser switch 0");
-            if (auto* wall = o.GetComponent<inkway::LaserWall>()) off |= flags.Bit("laser switch " + std::to_string(wall->laserWallID));
-            addVolume(c, "laser", off);
-        } else if (o.GetComponent<inkway::Car>()) {
-            addVolume(c, "car", 0);
-        } else if (o.GetComponent<inkway::Obstacles>()) {
-            addVolume(c, "moving obstacle", 0);
-        } else if (o.GetComponent<inkway::ClosedDoorTrigger>()) {
-            uint32_t off = flags.Bit("hammer");
-            if (auto* door = o.GetComponent<inkway::ClosedDoor>()) off |= flags.Bit("dumbbell pad " + std::to_string(door->closedDoorID));
-            addVolume(c, "door", off);
-        } else if (o.GetComponent<inkway::Barrier>()) {
-            addVolume(c, "barrier", flags.Bit("hammer"));
-        } else if (o.GetComponent<inkway::BalloonTrigger>()) {
-            addVolume(c, "balloon", 0);
-        } else if (o.GetComponent<inkway::SecurityCamera>()) {
-            addVolume(c, "camera alarm", 0);
-        } else if (o.GetComponent<inkway::WetFloor>()) {
-            // A slip: the walk goes on after the hurt animation, without the
-            // character's own cone (it strikes no more).
-            Pickup& p = addPickup(c, "wet floor", "slipped on " + Below(root, o), 0);
-            p.hold = slip;
-            p.edge = true;
-            t.blind |= 1u << p.flag;
-        } else if (o.GetComponent<inkway::BoxPickup>()) {
-            // Inside the box the character is off the layer every cone looks for.
-            addPickup(c, "box", "box disguise", 0);
-            boxBit = flags.Bit("box disguise");
-        } else if (o.GetComponent<inkway::Hammer>()) {
-            addPickup(c, "hammer", "hammer", 0);
-        } else if (o.GetComponent<inkway::Dumbbell>()) {
-            addPickup(c, "dumbbell", "dumbbell", 0);
-        } else if (auto* sw = o.GetComponent<inkway::LaserWallTrigger>()) {
-            addPickup(c, "laser switch", "laser switch " + std::to_string(sw->triggerID), 0);
-        } else if (o.GetComponent<inkway::ToiletButton>()) {
-            addPickup(c, "toilet button", "toilet button", 0);
-        } else if (auto* pad = o.GetComponent<inkway::OpenBarrierWall>()) {
-            addPickup(c, "dumbbell pad", "dumbbell pad " + std::to_string(pad->triggerID), flags.Bit("dumbbell"));
+    // What each element declares it is. Objects, hidden ones too (a gate or a hazard
+    // may be switched on later in the level), with the roles of their components; a
+    // gate's flags switch off the hazards of its object.
+    struct Declared {
+        ink::Object* object;
+        std::vector<inkway::ElementRole> roles;
+    };
+    std::vector<Declared> declared;
+    std::set<std::string> used{"toilet button"};  // flags something waits for
+    std::function<void(ink::Object&)> walk = [&](ink::Object& o) {
+        Declared d{&o, {}};
+        for (auto& c : o.components())
+            if (inkway::RoleFn fn = inkway::RolesOf(&c->typeInfo()))
+                for (auto& r : fn(*c)) d.roles.push_back(r);
+        for (auto& r : d.roles) {
+            for (auto& f : r.offBy) used.insert(f);
+            if (!r.needs.empty()) used.insert(r.needs);
+        }
+        if (!d.roles.empty()) declared.push_back(std::move(d));
+        for (ink::Transform* c : o.transform().children()) walk(c->object());
+    };
+    walk(root);
+    for (auto& u : inkway::UndeclaredElements(root))
+        t.undeclared.push_back(Below(root, *u.object) + " (" + u.type + ")");
+    using Kind = inkway::ElementRole::Kind;
+    for (auto& d : declared) {
+        ink::Collider* c = d.object->GetComponent<ink::Collider>();
+        uint32_t gates = 0;
+        for (auto& r : d.roles)
+            if (r.kind == Kind::Gate)
+                for (auto& f : r.offBy) gates |= flags.Bit(f);
+        for (auto& r : d.roles) {
+            bool acts = r.kind == Kind::Hazard || r.kind == Kind::Switch || r.kind == Kind::Pickup ||
+                        r.kind == Kind::Slip || r.kind == Kind::Disguise;
+            if (!acts) continue;
+            if (!c) {
+                t.undeclared.push_back(Below(root, *d.object) + " (" + r.what + ": it has no collider to act with)");
+                continue;
+            }
+            if (r.kind == Kind::Hazard) {
+                uint32_t off = gates;
+                for (auto& f : r.offBy) off |= flags.Bit(f);
+                addVolume(c, r.what, off);
+            } else if (r.kind == Kind::Slip) {
+                // A slip: the walk goes on after the hurt animation, without the
+                // character's own cone (it strikes no more).
+                Pickup& p = addPickup(c, r.what, "slipped on " + Below(root, *d.object), 0);
+                p.hold = r.hold > 0 ? r.hold : slip;
+                p.edge = true;
+                t.blind |= 1u << p.flag;
+            } else if (r.kind == Kind::Disguise) {
+                // Inside the box the character is off the layer every cone looks for.
+                addPickup(c, r.what, r.raises, 0);
+                boxBit = flags.Bit(r.raises);
+            } else if (used.count(r.raises)) {
+                // A switch or pickup that nothing waits for changes no plan.
+                addPickup(c, r.what, r.raises, r.needs.empty() ? 0 : flags.Bit(r.needs));
+            }
         }
     }
     std::vector<ink::Weak<inkway::Enemy>> guardRefs;

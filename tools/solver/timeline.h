@@ -89,6 +89,7 @@ struct Timeline {
     std::vector<Turret> turrets;
     std::vector<std::string> flags;  // names of the flag bits
     uint32_t blind = 0;              // flags after which the character strikes no more
+    std::vector<std::string> undeclared;  // elements the search knows nothing of, and why
 
     int Cell(float x, float z) const {
         int i = int(std::floor((x - x0) / cell)), k = int(std::floor((z - z0) / cell));
