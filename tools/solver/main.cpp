@@ -77,18 +77,22 @@ int Main(int argc, char** argv) {
         else if (a == "--times") {
             std::stringstream list(value());
             for (std::string item; std::getline(list, item, ',');) times.push_back(Seconds(a, item, 0, 3600));
+        } else if (a == "--lazy-times") {
+            std::stringstream list(value());
+            for (std::string item; std::getline(list, item, ',');) sweepOptions.lazyTimes.push_back(Seconds(a, item, 0, 3600));
         } else if (a == "--lazy-from") sweepOptions.lazyFrom = int(Seconds(a, value(), 1, 10000)) - 1;
         else if (a == "--report") sweepOptions.report = value();
         else if (a == "--help" || a == "-h") {
             std::printf("usage: solver [--assets DIR] [--jobs N] [--strokes DIR] [--release T] [--pace P] [maps/mapN.json ...]\n"
                         "       solver --sweep [--from T] [--to T] [--every S | --times T,T,...] [--lazy-from N]\n"
-                        "              [--report FILE] [--pace P] [--jobs N] [maps/mapN.json ...]\n"
+                        "              [--lazy-times T,T,...] [--report FILE] [--pace P] [--jobs N] [maps/mapN.json ...]\n"
                         "  --release T  lift the stroke T seconds after the level's load (default 2; a stroke that\n"
                         "               cannot be drawn by then is lifted as soon as it is drawn)\n"
                         "  --pace P     draw at P units a second (default 6, a finger's pace)\n"
                         "  --sweep      solve every map at every release time from --from (0) to --to (20) s\n"
                         "               every --every (0.5) s, or at the --times listed, and play the lazy\n"
-                        "               strokes at each from level --lazy-from (4) of the play order on;\n"
+                        "               strokes at each (or at the --lazy-times) from level --lazy-from (4)\n"
+                        "               of the play order on;\n"
                         "               prints ratio fair_release_times, lazy_strokes_lost and solved\n"
                         "  --report F   also write the figures and the shortfalls to F (Markdown)\n"
                         "  --lazy-strokes  print each map's lazy strokes (a JSON line a map) and stop\n");

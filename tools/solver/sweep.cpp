@@ -108,12 +108,13 @@ int RunSweep(const Setup& setup, const std::vector<MapRef>& maps, const SweepOpt
         noShapes[lazyIndex[i]] = errors[i];
     }
 
+    const std::vector<double>& lazyTimes = o.lazyTimes.empty() ? o.times : o.lazyTimes;
     std::vector<Job> jobs;
-    for (size_t m = 0; m < maps.size(); ++m)
-        for (size_t k = 0; k < o.times.size(); ++k) {
-            jobs.push_back({m, k, -1});
+    for (size_t m = 0; m < maps.size(); ++m) {
+        for (size_t k = 0; k < o.times.size(); ++k) jobs.push_back({m, k, -1});
+        for (size_t k = 0; k < lazyTimes.size(); ++k)
             for (size_t l = 0; l < lazy[m].size(); ++l) jobs.push_back({m, k, int(l)});
-        }
+    }
     size_t finished = 0;
     std::vector<std::string> got = RunInProcesses(
         jobs.size(), o.jobs,
@@ -125,6 +126,7 @@ int RunSweep(const Setup& setup, const std::vector<MapRef>& maps, const SweepOpt
                 return ink::Json{{"ok", r.solved}, {"release", r.release}, {"line", r.line}}.dump();
             }
             const auto& w = lazy[j.map][size_t(j.lazy)].waypoints;
+            timing.release = lazyTimes[j.time];
             timing.release = std::max(timing.release, EarliestRelease(DrawFrames(w, o.pace, dt), dt));
             Verdict v = Verify(setup, maps[j.map], w, timing);
             return ink::Json{{"ok", v.won}, {"release", timing.release}, {"line", v.ran ? v.state : v.why}}.dump();
@@ -133,9 +135,9 @@ int RunSweep(const Setup& setup, const std::vector<MapRef>& maps, const SweepOpt
             if (++finished % 200 == 0) std::fprintf(stderr, "sweep: %zu of %zu runs\n", finished, jobs.size());
         });
 
-    std::printf("sweep: %zu maps x %zu release times (%s to %s s) at %g units a second; lazy strokes from level %d\n",
+    std::printf("sweep: %zu maps x %zu release times (%s to %s s) at %g units a second; lazy strokes from level %d at %zu\n",
                 maps.size(), o.times.size(), o.times.empty() ? "-" : Secs(o.times.front()).c_str(),
-                o.times.empty() ? "-" : Secs(o.times.back()).c_str(), o.pace, o.lazyFrom + 1);
+                o.times.empty() ? "-" : Secs(o.times.back()).c_str(), o.pace, o.lazyFrom + 1, lazyTimes.size());
     long pairs = 0, fair = 0, lazyRuns = 0, lazyLost = 0;
     int solvedMaps = 0;
     std::ostringstream shortfalls, lazyWins;
@@ -190,7 +192,7 @@ int RunSweep(const Setup& setup, const std::vector<MapRef>& maps, const SweepOpt
             shortfalls << "- " << s << "\n";
         }
         for (auto& [l, ts] : won) {
-            std::string s = maps[m].path + " lazy stroke \"" + lazy[m][l].name + "\" wins at " + Ranges(ts, o.times) +
+            std::string s = maps[m].path + " lazy stroke \"" + lazy[m][l].name + "\" wins at " + Ranges(ts, lazyTimes) +
                             ": " + ink::DumpJson(Points(lazy[m][l].waypoints), -1);
             std::printf("  %s\n", s.c_str());
             lazyWins << "- " << s << "\n";

@@ -12,6 +12,7 @@ namespace solver {
 
 struct SweepOptions {
     std::vector<double> times;  // release times, seconds after the load
+    std::vector<double> lazyTimes;  // the lazy strokes' (empty: the same)
     double pace = 6;            // units a second
     int jobs = 2;
     int lazyFrom = 3;           // place in play order from which the lazy strokes must lose

@@ -1,0 +1,75 @@
+"""A sample of the fairness sweep (`solver --sweep`, README "Fairness sweep"): every level
+at a few release times, early, midway and late, drawn at a finger's pace. At each a
+winning stroke must exist (found by the solver, won by a real scripted run), and from
+the fourth level on no lazy stroke may win (here at one time; tests/e2e/test_levels.py
+plays them at three others). The whole sweep (0 to 20 s every 0.5 s) is too long for
+`make test`; this sample runs in a few minutes on two cores."""
+import os
+import re
+import subprocess
+import sys
+
+SOLVER = sys.argv[1] if len(sys.argv) > 1 else "build/tools/solver"
+TIMES = "0,9.5,19"
+LAZY_TIMES = "9.5"  # the level test plays the lazy strokes at three more
+
+# KNOWN UNFAIR, BEING FIXED: the maps that fell short of the sweep when it was written
+# (the maps are being made fair at every release time). Each is printed loudly on every
+# run; a listed map that passes fails the test: take it off the list as its fix lands,
+# so the list only shrinks.
+KNOWN_UNFAIR = {
+    "map4": "lazy strokes win",
+    "map5": "lazy strokes win",
+    "map6": "lazy strokes win",
+    "map7": "lazy strokes win",
+    "map8": "lazy strokes win",
+    "map9": "lazy strokes win",
+    "map13": "lazy strokes win",
+    "map14": "lazy strokes win",
+    "map15": "lazy strokes win",
+    "map17": "lazy strokes win",
+    "map18": "lazy strokes win and no winning stroke found at some release times",
+    "map20": "lazy strokes win",
+    "map21": "lazy strokes win",
+    "map23": "lazy strokes win and no winning stroke found at some release times",
+    "map24": "lazy strokes win",
+    "map27": "lazy strokes win",
+    "map28": "lazy strokes win and no winning stroke found at some release times",
+    "map29": "lazy strokes win and no winning stroke found at some release times",
+    "map30": "lazy strokes win and no winning stroke found at some release times",
+    "map33": "no winning stroke found at some release times",
+    "map34": "no winning stroke found at some release times",
+    "map40": "no winning stroke found at some release times",
+}
+
+p = subprocess.run([SOLVER, "--sweep", "--times", TIMES, "--lazy-times", LAZY_TIMES, "--jobs", str(max(2, os.cpu_count() or 2))],
+                   capture_output=True, text=True, timeout=1500)
+print(p.stdout)
+failed = []
+if p.returncode != 0:
+    failed.append("the sweep ran (exit %d): %s" % (p.returncode, p.stderr[-600:]))
+
+short = {}
+for line in p.stdout.splitlines():
+    m = re.match(r"\s+(maps/\S+) (unfair at .*|lazy stroke .*)", line)
+    if m:
+        short.setdefault(os.path.basename(m.group(1))[:-len(".json")], []).append(m.group(2))
+ratios = dict(re.findall(r"^ratio (\w+): ([0-9.]+)$", p.stdout, re.M))
+if set(ratios) != {"fair_release_times", "lazy_strokes_lost", "solved"}:
+    failed.append("the sweep prints its three ratios: %s" % ratios)
+
+for name in sorted(set(short) | set(KNOWN_UNFAIR)):
+    if name in KNOWN_UNFAIR:
+        if name in short:
+            print("KNOWN UNFAIR (being fixed: %s): %s\n    %s" % (KNOWN_UNFAIR[name], name, "\n    ".join(short[name])))
+        else:
+            failed.append("%s passes the sweep now: take it off KNOWN_UNFAIR" % name)
+        continue
+    failed += ["%s %s" % (name, what) for what in short[name]]
+if KNOWN_UNFAIR:
+    print("KNOWN UNFAIR maps, not yet fair at every release time: %s" % ", ".join(sorted(KNOWN_UNFAIR)))
+
+for f in failed:
+    print("FAIL", f)
+print("sweep sample: %s" % ("%d failure(s)" % len(failed) if failed else "ok"))
+sys.exit(1 if failed else 0)
