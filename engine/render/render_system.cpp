@@ -664,7 +664,9 @@ void Renderer::OnRender() {
         ++st.batched;
         if (bt->drawn) continue;
         bt->drawn = true;  // counted once, where its nearest visible member comes
-        count(DrawItem{bt->mesh.get()});
+        DrawItem batchItem;
+        batchItem.mesh = bt->mesh.get();
+        count(batchItem);
     }
     DrawItem blobItem;
     if (haveBlobs) {

@@ -174,7 +174,9 @@ TEST_F(Pendulum, DestroyingEitherSideOrTheJointLetsGo) {
         if (what == "bob") e.Destroy(&bob->object());
         e.RunSeconds(1);
         EXPECT_EQ(world.holdingJointCount(), 0);
-        if (c.bobSurvives) EXPECT_LT(Bob().y, 2) << "falls free";
+        if (c.bobSurvives) {
+            EXPECT_LT(Bob().y, 2) << "falls free";
+        }
     }
 }
 

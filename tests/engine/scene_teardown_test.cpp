@@ -158,7 +158,7 @@ TEST_F(TypeLists, ParentWithChildrenAndRoutinesGoesInOnePass) {
     Marker* mid = Make("mid", &root->transform());
     Make("leaf1", &mid->transform());
     Make("leaf2", &mid->transform());
-    Marker* side = Make("side", &root->transform());
+    Make("side", &root->transform());
     Object* sibling = e.CreateObject("Sibling", &keep->transform());
     for (auto* m : e.FindObjectsOfType<Marker>()) {
         auto* k = m->object().AddComponent<Counter>();

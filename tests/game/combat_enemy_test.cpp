@@ -264,9 +264,10 @@ TEST_F(Guards, MeleeGuardDiesByWhatTouchesIt) {
         ASSERT_TRUE(m->cone());
         EXPECT_FALSE(m->cone()->enabled()) << "and its search switched off";
         std::string look = m->renderer->sharedMaterialPtr() ? m->renderer->sharedMaterialPtr()->path : "";
-        if (*c.look) EXPECT_EQ(look, c.look);
-        else EXPECT_EQ(look, "materials/guard_uniform.json");
-        if (*c.effect) EXPECT_EQ(ShownEffects(c.effect), c.effects);
+        EXPECT_EQ(look, *c.look ? std::string(c.look) : std::string("materials/guard_uniform.json"));
+        if (*c.effect) {
+            EXPECT_EQ(ShownEffects(c.effect), c.effects);
+        }
         bool ice = false;
         for (auto& l : e->log.lines()) ice |= l == "Ice";
         EXPECT_EQ(ice, std::string(c.tag) == "Goal");

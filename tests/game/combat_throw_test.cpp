@@ -112,7 +112,9 @@ TEST_F(Throw, FlightTimeIsDistanceOverSpeed) {
             e->RunSeconds(c.lands - 0.1f);
             EXPECT_TRUE(cone->events.empty()) << "still flying";
             EXPECT_TRUE(t->object().activeSelf());
-            if (c.lands >= 1) EXPECT_GT(t->transform().position().y, std::max(1.0f, c.target.y) - 0.5f) << "an arc, not a line";
+            if (c.lands >= 1) {
+                EXPECT_GT(t->transform().position().y, std::max(1.0f, c.target.y) - 0.5f) << "an arc, not a line";
+            }
         }
         e->RunSeconds(0.15f);
         EXPECT_EQ(cone->events, std::vector<int>{0});

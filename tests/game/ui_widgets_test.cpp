@@ -84,11 +84,15 @@ TEST_F(Level, EachSwitchPressedTwiceIsStoredAppliedAndBackWhereItWas) {
         Press(c.handler);
         EXPECT_EQ(store().GetInt(c.key, -1), 0);
         EXPECT_FALSE(look.activeSelf());
-        if (c.source) EXPECT_FLOAT_EQ(c.source->volume, 0);
+        if (c.source) {
+            EXPECT_FLOAT_EQ(c.source->volume, 0);
+        }
         Press(c.handler);
         EXPECT_EQ(store().GetInt(c.key, -1), 1);
         EXPECT_TRUE(look.activeSelf());
-        if (c.source) EXPECT_FLOAT_EQ(c.source->volume, c.onVolume);
+        if (c.source) {
+            EXPECT_FLOAT_EQ(c.source->volume, c.onVolume);
+        }
         store().DeleteKey(c.key);
     }
     // With sound off a button makes no sound; with it on, it does.

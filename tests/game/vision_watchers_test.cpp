@@ -250,7 +250,9 @@ TEST_F(Watchers, BreathingConeTakesDurationOverSpeedEachWay) {
         t += 1.0f / 60;
         if (reachedMax < 0 && vision->viewRadius == 6) reachedMax = t;
         if (reachedMax > 0 && backToMin < 0 && vision->viewRadius == 2) backToMin = t;
-        if (std::fabs(t - 1.25f) < 0.5f / 60) EXPECT_NEAR(vision->viewRadius, 4, 0.05f);
+        if (std::fabs(t - 1.25f) < 0.5f / 60) {
+            EXPECT_NEAR(vision->viewRadius, 4, 0.05f);
+        }
     }
     EXPECT_NEAR(reachedMax, 2.5f, 2.5f / 60);
     EXPECT_NEAR(backToMin, 5.0f, 3.5f / 60);

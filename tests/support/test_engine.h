@@ -11,7 +11,7 @@ inline std::string SourceDir() { return INKWAY_SOURCE_DIR; }
 
 inline EngineDef QuietDef() {
     EngineDef d;
-    d.assetsRoot = SourceDir() + "/assets";
+    d.assetsRoot = INKWAY_SOURCE_DIR "/assets";  // a literal: GCC 12 misreads the concatenation as out of bounds
     d.echoLog = false;
     return d;
 }
