@@ -11,6 +11,7 @@
 
 namespace ink {
 
+INK_TYPE(Collider)
 INK_REGISTER(BoxCollider)
 INK_REGISTER(SphereCollider)
 INK_REGISTER(CapsuleCollider)

@@ -8,6 +8,7 @@
 
 namespace ink {
 
+INK_TYPE(RendererComponent)
 INK_REGISTER(MeshFilter)
 INK_REGISTER(MeshRenderer)
 INK_REGISTER(SkinnedMeshRenderer)

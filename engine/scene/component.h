@@ -113,8 +113,12 @@ template <class T>
 concept DeclaredComponent = requires { T::kTypeName; } &&
                             std::is_same_v<decltype(&T::typeInfo), const TypeInfo& (T::*)() const>;
 
+namespace detail {
+// Builds a declared type's table (its name, fields and methods) once. Instantiated only
+// in the one file that registers the type (INK_REGISTER or INK_TYPE), so a file that
+// merely looks a type up does not compile its whole reflection table again.
 template <class T>
-const TypeInfo& ComponentType() {
+const TypeInfo& DescribeComponentType() {
     if constexpr (requires { T::Super::kTypeName; })
         static_assert(DeclaredComponent<typename T::Super>,
                       "a component's base declares itself with INK_COMPONENT, so look-ups by the base find it");
@@ -125,28 +129,45 @@ const TypeInfo& ComponentType() {
         if constexpr (!std::is_abstract_v<T>) i.create = [] { return static_cast<Component*>(new T()); };
         i.self = [](Component* c) -> void* { return static_cast<T*>(c); };
         if constexpr (!std::is_same_v<typename T::Super, Component> && requires { typename T::Super::Super; T::Super::kTypeName; })
-            if (std::string(T::Super::kTypeName) != i.name) i.base = &ComponentType<typename T::Super>();
+            if (std::string(T::Super::kTypeName) != i.name) i.base = &T::Super::StaticTypeInfo();
         TypeBuilder<T> b(i);
         detail::DescribeChain<T, T>(b);
         return i;
     }();
     return info;
 }
+}  // namespace detail
 
+// The type table of a declared component type; defined where the type is registered.
+template <class T>
+const TypeInfo& ComponentType() {
+    return T::StaticTypeInfo();
+}
+
+// Declares a component type inside its class. Its table is defined once, in its .cpp
+// file, by INK_REGISTER(T) (a type that templates and look-ups by name may create) or by
+// INK_TYPE(T) (a base or a type only code creates); a type with neither fails to link
+// with "undefined reference to T::StaticTypeInfo()".
 #define INK_COMPONENT(T, Base)                                                  \
 public:                                                                         \
     using Super = Base;                                                         \
     static constexpr const char* kTypeName = #T;                                \
-    const ::ink::TypeInfo& typeInfo() const override { return ::ink::ComponentType<T>(); } \
+    static const ::ink::TypeInfo& StaticTypeInfo();                             \
+    const ::ink::TypeInfo& typeInfo() const override { return StaticTypeInfo(); } \
                                                                                 \
 private:
+
+// Defines a declared type's table without registering it by name.
+#define INK_TYPE(T) \
+    const ::ink::TypeInfo& T::StaticTypeInfo() { return ::ink::detail::DescribeComponentType<T>(); }
 
 #define INK_REGISTER_CAT2(a, b) a##b
 #define INK_REGISTER_CAT(a, b) INK_REGISTER_CAT2(a, b)
 #define INK_REGISTER(T)                                                                      \
+    INK_TYPE(T)                                                                              \
     namespace {                                                                              \
     const bool INK_REGISTER_CAT(kRegistered_, __LINE__) =                                    \
-        (::ink::ComponentRegistry::Get().Add(&::ink::ComponentType<T>()), true);             \
+        (::ink::ComponentRegistry::Get().Add(&T::StaticTypeInfo()), true);                   \
     }
 
 }  // namespace ink

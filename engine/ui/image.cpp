@@ -5,6 +5,7 @@
 
 namespace ink {
 
+INK_TYPE(Graphic)
 INK_REGISTER(Image)
 
 Color Graphic::EffectiveColor() const {

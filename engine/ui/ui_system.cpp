@@ -9,6 +9,8 @@
 
 namespace ink {
 
+INK_TYPE(GuiBehaviour)
+
 UiSystem* EnableUi(Engine& e) {
     if (auto* ui = e.GetSystem<UiSystem>()) return ui;
     return e.AddSystem(std::make_unique<UiSystem>(e));

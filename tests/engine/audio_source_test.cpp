@@ -138,6 +138,7 @@ class LeavesAtOnce : public ink::Component {
 public:
     void Awake() override { engine().Destroy(&object()); }
 };
+INK_TYPE(LeavesAtOnce)
 }  // namespace
 
 // An object that is going away makes no sound: neither its sources that would start on

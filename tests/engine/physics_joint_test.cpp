@@ -261,9 +261,10 @@ TEST(Joints, BadJointsAreNamedByFileObjectAndField) {
     for (auto& c : cases) {
         SCOPED_TRACE(c.components);
         test::TempAssets dir;
-        dir.Write("templates/t.json", std::string(R"({"object": {"name": "Post", "children": [)") +
-                                          R"({"name": "Lamp"}, {"name": "Arm", "components": [)" + c.components +
-                                          "]}]}}");
+        std::string text = R"({"object": {"name": "Post", "children": [{"name": "Lamp"}, {"name": "Arm", "components": [)";
+        text += c.components;
+        text += "]}]}}";
+        dir.Write("templates/t.json", text);
         EngineDef d = test::QuietDef();
         d.assetsRoot = dir.root;
         Engine e(d);

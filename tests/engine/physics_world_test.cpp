@@ -30,6 +30,7 @@ public:
     void OnCollisionEnter(const Collision& c) override { contacts.push_back(c); }
     void OnPointerDown() override { ++pointer; }
 };
+INK_TYPE(PhysProbe)
 
 struct PhysicsTest : ::testing::Test {
     Engine e{test::QuietDef()};

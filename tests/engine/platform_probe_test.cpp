@@ -102,6 +102,7 @@ public:
         answer = probe.ok();
     }
 };
+INK_TYPE(ProbeUser)
 
 TEST(HttpProbe, RoutineWaitsForTheAnswer) {
     struct Case { int status; bool answer; };

@@ -34,7 +34,7 @@ struct ElementMap : ::testing::Test {
     void Boot(const std::string& children, int currentLevel = 0) {
         ObjectPool::poolingMapStr().clear();
         for (const char* dir : {"templates", "sounds", "anim", "materials", "ui", "config"}) files.CopyShipped(dir);
-        std::ifstream project(ink::test::SourceDir() + "/assets/project.json");  // the layers
+        std::ifstream project(INKWAY_SOURCE_DIR "/assets/project.json");  // the layers
         std::stringstream text;
         text << project.rdbuf();
         files.Write("project.json", text.str());

@@ -37,6 +37,7 @@ protected:
     void hideHintsButton() override { ++hintHides; PathCreator::hideHintsButton(); }
     void StrokeRejected(StrokeFault why) override { faults.push_back(why); PathCreator::StrokeRejected(why); }
 };
+inline INK_TYPE(WatchedCreator)
 
 // ... whose pointer meets the map exactly where the test says.
 class ScriptedCreator : public WatchedCreator {
@@ -51,6 +52,7 @@ protected:
         return true;
     }
 };
+inline INK_TYPE(ScriptedCreator)
 
 inline const ink::Vec3 kStart{0, 0, -7};
 inline const ink::Vec3 kFinish{0, 0, 7};
