@@ -162,8 +162,11 @@ TEST_F(SkinGrid, BuyingNeedsFiveHundredGoldAndThePickLandsOnTheSkinItUnlocked) {
         EXPECT_FALSE(Pressable(*e, "OnClick_Buy")) << "one pick at a time";
         e->RunSeconds(screen().pickSeconds + 0.1f);
         EXPECT_TRUE(Cell(got).pickMark->activeSelf()) << "the pick stops on the skin unlocked";
-        for (int i = 1; i <= 5; ++i)
-            if (i != got) EXPECT_FALSE(Cell(i).pickMark->activeSelf()) << i;
+        for (int i = 1; i <= 5; ++i) {
+            if (i != got) {
+                EXPECT_FALSE(Cell(i).pickMark->activeSelf()) << i;
+            }
+        }
         e->RunSeconds(0.5f);
         EXPECT_EQ(screen().picking(), -1);
         EXPECT_FALSE(Cell(got).pickMark->activeSelf());
