@@ -3,11 +3,13 @@
 #include "engine/core/engine.h"
 #include "engine/scene/object.h"
 #include "engine/tween/tween.h"
+#include "game/elements/element_role.h"
 #include "game/ui/scale_on_enable.h"
 
 namespace inkway {
 
 INK_REGISTER(HintsOverlay)
+INKWAY_NO_ROLE(HintsOverlay, "arrows that show the way, nothing in it")
 
 void HintsOverlay::OnEnable() {
     ink::Tweens& tw = engine().tweens();
