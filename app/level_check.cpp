@@ -20,6 +20,7 @@
 #include "game/elements/element_role.h"
 #include "game/game.h"
 #include "game/level/gameplay_manager.h"
+#include "game/level/level_stars.h"
 #include "game/level/map_element.h"
 #include "game/movement/enemy_paths.h"
 #include "game/script_hooks.h"
@@ -226,6 +227,54 @@ private:
     bool areasOk_ = true;
 };
 
+// The ink par beside the map is there, and a stroke reaches it: the one it was measured
+// on, played again on a fresh level, wins within the par.
+void CheckInkPar(Engine& e, const std::string& map, std::vector<std::string>& out) {
+    std::string file = inkway::InkParPath(map);
+    std::string remake = " (remake it: build/tools/solver --ink-par " + map + ")";
+    int par = 0;
+    Json stroke;
+    if (!e.assets.Exists(file)) {
+        out.push_back(file + ": no ink par beside the map" + remake);
+        return;
+    }
+    try {
+        par = e.assets.Load<inkway::InkPar>(file)->inkPar;
+        stroke = ParseJson(e.assets.ReadText(file)).value("stroke", Json());
+    } catch (const std::exception& ex) {
+        out.push_back(std::string(ex.what()) + remake);
+        return;
+    }
+    if (!stroke.is_object() || !stroke.contains("stroke")) {
+        out.push_back(file + ": field \"stroke\": the stroke the par was measured on is missing" + remake);
+        return;
+    }
+    try {
+        e.scenes().LoadSceneNow(inkway::kLevelScene);
+        e.Step();
+        Script play;
+        play.steps = Json::array({Json{{"frames", kLeadFrames}}, stroke});
+        ScriptRunner runner(e, play);
+        if (!runner.Run()) {
+            out.push_back(file + ": its stroke did not play: " + runner.error() + remake);
+            return;
+        }
+        int limit = int(kPlaySeconds / e.def().fixedFrameStep);
+        for (int i = 0; i < limit && !inkway::Condition(e, "over").value_or(false); ++i) e.Step();
+        Json d = inkway::DumpState(e);
+        std::string state = d["character"].is_object() ? d["character"]["playerState"].get<std::string>() : "?";
+        int ink = d["map"].is_object() && d["map"]["stroke"].is_object() ? d["map"]["stroke"].value("acceptedInk", -1) : -1;
+        if (state != "Win")
+            out.push_back(file + ": the par is out of reach: its stroke no longer wins (the character ends " + state +
+                          ")" + remake);
+        else if (ink > par)
+            out.push_back(file + ": the par is out of reach: its stroke takes " + std::to_string(ink) +
+                          " points of ink, over the par of " + std::to_string(par) + remake);
+    } catch (const std::exception& ex) {
+        out.push_back(file + ": its stroke did not play: " + ex.what() + remake);
+    }
+}
+
 std::string TempDataDir() {
     std::random_device rd;
     return (std::filesystem::temp_directory_path() / ("inkway-levelcheck-" + std::to_string(rd()))).string();
@@ -374,6 +423,7 @@ LevelCheck CheckLevel(const Options& base, const std::string& map, const StrokeT
     } catch (const std::exception& ex) {
         out.push_back(solution + ": the reference stroke did not play: " + ex.what());
     }
+    CheckInkPar(e, map, out);
     return result;
 }
 

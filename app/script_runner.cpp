@@ -18,7 +18,8 @@ namespace ink::app {
 
 namespace {
 
-const std::set<std::string> kStepKinds = {"wait", "frames", "press", "stroke", "tap", "taps", "until", "screenshot", "app", "key"};
+const std::set<std::string> kStepKinds = {"wait", "frames", "press", "stroke", "tap", "taps", "until", "screenshot", "app", "key",
+                                           "swipe"};
 // What an "app" step delivers: the events the window reports for the same thing.
 const std::map<std::string, std::vector<AppEvent>> kAppSteps = {
     {"background", {AppEvent::FocusLost, AppEvent::WillEnterBackground}},
@@ -101,6 +102,16 @@ double CheckStep(const Json& st, size_t i) {
         if (!v.is_string())
             throw std::runtime_error(where + ": expected a " + (kind == "press" ? "handler name" : "file path"));
         return 2;
+    }
+    if (kind == "swipe") {
+        if (!v.is_array() || v.size() != 2 || !v[0].is_array() || v[0].size() != 2 || !v[1].is_array() || v[1].size() != 2)
+            throw std::runtime_error(where + ": expected [[vx, vy], [vx, vy]], got " + Excerpt(v));
+        for (auto& p : v) {
+            Number(p[0], where, 0, 1, false);
+            Number(p[1], where, 0, 1, false);
+        }
+        double n = st.contains("moves") ? Number(st["moves"], where + " moves", 1, 600, true) : 20;
+        return n + 2;
     }
     if (kind == "tap") {
         if (!v.is_array() || v.size() != 2) throw std::runtime_error(where + ": expected [vx, vy]");
@@ -342,6 +353,9 @@ bool ScriptRunner::Stroke(const Json& st) {
             Frame(true, s, second);
         }
     }
+    // "lift": false leaves the finger on the glass: the next steps hold it there (a
+    // picture of a stroke being drawn).
+    if (!st.value("lift", true)) return true;
     Frame(false, s);
     if (auto since = inkway::SecondsSinceLoad(e_)) {
         char b[120];
@@ -397,6 +411,17 @@ bool ScriptRunner::RunStep(const Json& st, size_t index) {
         return shoot(path, error_);
     }
     if (st.contains("stroke")) return Stroke(st);
+    if (st.contains("swipe")) {
+        // A finger drawn across the glass from one screen point to the other (0 to 1).
+        const Json& v = st["swipe"];
+        Vec2 a{v[0][0].get<float>() * e_.screenSize.x, v[0][1].get<float>() * e_.screenSize.y};
+        Vec2 b{v[1][0].get<float>() * e_.screenSize.x, v[1][1].get<float>() * e_.screenSize.y};
+        int n = st.contains("moves") ? st["moves"].get<int>() : 20;
+        Frame(true, a);
+        for (int k = 1; k <= n; ++k) Frame(true, a + (b - a) * (float(k) / float(n)));
+        Frame(false, b);
+        return true;
+    }
     if (st.contains("tap")) {
         Tap(st["tap"][0].get<float>(), st["tap"][1].get<float>());
         return true;

@@ -5,6 +5,7 @@
 #include "engine/core/engine.h"
 #include "engine/ui/ui_system.h"
 #include "game/ui/gui_manager.h"
+#include "game/ui/main_screen.h"
 
 namespace inkway {
 
@@ -19,7 +20,8 @@ bool Shown(const ink::Weak<T>& c) {
 ink::Json ScreensShown(ink::Engine& e) {
     (void)e;
     ink::Json s;
-    for (const char* n : {"main", "inGame", "endgame", "skin", "settings", "pause", "winPanel", "losePanel", "tapScreen"})
+    for (const char* n : {"main", "inGame", "endgame", "skin", "settings", "pause", "winPanel", "losePanel", "tapScreen",
+                          "levelMap"})
         s[n] = false;
     GuiManager* g = GuiManager::Instance();
     if (!g) return s;
@@ -29,6 +31,7 @@ ink::Json ScreensShown(ink::Engine& e) {
     s["skin"] = Shown(g->skinScreen);
     s["settings"] = Shown(g->settingPopup);
     s["pause"] = Shown(g->pausePopup);
+    if (MainScreen* m = g->mainScreen.get()) s["levelMap"] = Shown(m->levelMap);
     if (EndgameScreen* end = g->endgameScreen.get()) {
         s["winPanel"] = Shown(end->winPanel);
         s["losePanel"] = Shown(end->losePanel);

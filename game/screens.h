@@ -11,7 +11,8 @@ namespace ink { class Engine; }
 
 namespace inkway {
 
-// {"main", "inGame", "endgame", "skin", "settings", "pause", "winPanel", "losePanel", "tapScreen"} -> bool
+// {"main", "inGame", "endgame", "skin", "settings", "pause", "winPanel", "losePanel", "tapScreen",
+//  "levelMap"} -> bool
 ink::Json ScreensShown(ink::Engine& e);
 // Handler names bound to the active, interactable buttons.
 ink::Json ActiveButtonHandlers(ink::Engine& e);

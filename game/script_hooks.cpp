@@ -20,6 +20,7 @@
 #include "game/elements/hide_tutor.h"
 #include "game/elements/items_manager.h"
 #include "game/level/gameplay_manager.h"
+#include "game/level/level_stars.h"
 #include "game/level/map_element.h"
 #include "game/level/map_spawner.h"
 #include "game/movement/balloon_trigger.h"
@@ -157,7 +158,7 @@ ink::Json DumpState(ink::Engine& e) {
     }
     if (MapElement* m = CurrentMap()) {
         ink::Json map;
-        map["index"] = DataManager::Instance() ? DataManager::Instance()->userData->CurrentLevel : 0;
+        map["index"] = DataManager::Instance() ? DataManager::Instance()->PlayingLevel() : 0;
         map["name"] = m->object().name;
         auto s = AreaCentre(e, "StartPlace");
         auto f = AreaCentre(e, "FinishPlace");
@@ -165,6 +166,7 @@ ink::Json DumpState(ink::Engine& e) {
         map["finish"] = f ? Vec(*f) : ink::Json(nullptr);
         map["timeLimit"] = m->timeLimit;
         map["sinceLoad"] = e.time.time - m->loadedAt();
+        map["inkPar"] = RunningInkPar(e);
         map["isOpenToilet"] = m->isOpenToilet;
         map["isHoldHammer"] = m->isHoldHammer;
         map["isHoldDumbbell"] = m->isHoldDumbbell;
@@ -178,7 +180,7 @@ ink::Json DumpState(ink::Engine& e) {
             ink::Json pts = ink::Json::array();
             for (auto& p : pc->points) pts.push_back(Vec(p));
             map["stroke"] = {{"points", pts}, {"stroking", pc->stroking()}, {"accepted", pc->isGameStarted()},
-                             {"canCall", pc->canCall}};
+                             {"canCall", pc->canCall}, {"ink", InkOf(pc->points)}, {"acceptedInk", pc->acceptedInk()}};
         }
         // The drawing hand: "none" on maps without one, then "hidden", "shown" or "gone".
         if (HideTutor* t = m->object().GetComponentInChildren<HideTutor>(true)) {

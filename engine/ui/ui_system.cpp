@@ -182,6 +182,8 @@ std::vector<UiSystem::ButtonInfo> UiSystem::ActiveButtons() const {
         for (auto& o : out) seen = seen || o.button == b;
         if (seen) continue;
         Rect r = RectOf(*b).ScreenRect();
+        // A button scrolled or laid out off the screen is out of the finger's reach.
+        if (!Rect{0, 0, e_.screenSize.x, e_.screenSize.y}.Contains(r.center())) continue;
         const Item* hit = HitItem(items, r.center());
         if (!hit || ButtonOfItem(*hit) != b) continue;  // covered by something else
         out.push_back({b, b->object().path(), b->HandlerNames(), r.center(), r});
@@ -238,6 +240,12 @@ void UiSystem::Route(const std::vector<Item>& items) {
             if (p == over && overUsable && p->isActiveAndEnabled() && p->IsInteractable()) p->OnPointerClick();
         }
     }
+}
+
+void UiSystem::CancelPress() {
+    Button* p = pressed_.get();
+    pressed_ = nullptr;
+    if (p && p->isActiveAndEnabled()) p->OnPointerRelease();
 }
 
 void UiSystem::OnSceneUnloaded() {

@@ -68,6 +68,9 @@ public:
     bool pointerOverUi() const { return overUi_; }
     Button* hovered() const { return hovered_.get(); }
     Button* pressed() const { return pressed_.get(); }
+    // Lets go of the pressed button without a click (the finger turned the press into
+    // a drag); its release feedback runs.
+    void CancelPress();
 
     // Labels asked for by this frame's OnGUI passes.
     const std::vector<OverlayLabel>& overlayLabels() const { return labels_; }

@@ -61,6 +61,11 @@ struct AssetManager {
     std::vector<SkillConfig> skill_offsets;
     std::vector<MainCharacter> mainCharacters;
     std::vector<ItemGift> itemGifts;
+    // Stars: the third is for a win with at least this share of the level's clock left;
+    // a level's ink par is its shortest winning stroke's ink times inkParMargin (read
+    // by the solver when it writes the pars).
+    float starTimeShare = 0.2f;
+    float inkParMargin = 1.25f;
 
     static void Describe(auto& t) {
         t.field("levels", &AssetManager::levels);
@@ -69,6 +74,8 @@ struct AssetManager {
         t.field("skill_offsets", &AssetManager::skill_offsets);
         t.field("mainCharacters", &AssetManager::mainCharacters);
         t.field("itemGifts", &AssetManager::itemGifts);
+        t.field("starTimeShare", &AssetManager::starTimeShare);
+        t.field("inkParMargin", &AssetManager::inkParMargin);
     }
     // Every level must be a map and the player a character.
     std::string Validate() const;

@@ -229,9 +229,43 @@ void DataManager::UserLevelUp() {
     int last = assetManager ? int(assetManager->levels.size()) - 1 : 0;
     // An empty list would give -1, an index no map has; keep 0.
     int current = userData->CurrentLevel;
-    userData->CurrentLevel = std::max(0, current >= last ? last : current + 1);
+    if (replayLevel_ >= 0) {
+        // A replayed level unlocks nothing the player has not reached already.
+        replayLevel_ = -1;
+        userData->CurrentLevel = std::max(0, std::min(current, last));
+    } else {
+        userData->CurrentLevel = std::max(0, current >= last ? last : current + 1);
+    }
     userData->freeSkinWins += 1;
     SaveUserData();
+}
+
+int DataManager::StarsOf(int level) const {
+    if (!userData || level < 0 || level >= int(userData->LevelStars.size())) return 0;
+    return std::clamp(userData->LevelStars[size_t(level)], 0, 3);
+}
+
+void DataManager::RaiseStars(int level, int stars) {
+    if (!userData || level < 0 || stars <= StarsOf(level)) return;
+    // A level far past the list (a damaged record) is not worth a giant array.
+    if (assetManager && level >= int(assetManager->levels.size())) return;
+    auto& v = userData->LevelStars;
+    if (int(v.size()) <= level) v.resize(size_t(level) + 1, 0);
+    v[size_t(level)] = std::min(stars, 3);
+    SaveUserData();
+}
+
+int DataManager::PlayingLevel() const {
+    return replayLevel_ >= 0 ? replayLevel_ : userData ? userData->CurrentLevel : 0;
+}
+
+void DataManager::PlayLevel(int level) {
+    replayLevel_ = userData && level >= 0 && level < userData->CurrentLevel ? level : -1;
+}
+
+bool DataManager::AllLevelsDone() const {
+    int levels = assetManager ? int(assetManager->levels.size()) : 0;
+    return levels > 0 && StarsOf(levels - 1) > 0;
 }
 
 // By the stored value, whatever its kind: absent is on, 1 is on ("1" and 1.0 too, as

@@ -57,6 +57,9 @@ public:
         int lostTime = 0;
         // Level wins since the last free skin (the skin shop gives one every few wins).
         int freeSkinWins = 0;
+        // Stars won on each level, by its place in the configuration's levels; a level
+        // past the end of the list has none.
+        std::vector<int> LevelStars;
 
         static void Describe(auto& t) {
             t.field("Gold", &UserData::Gold);
@@ -77,6 +80,7 @@ public:
             t.field("isPlaying", &UserData::isPlaying);
             t.field("lostTime", &UserData::lostTime);
             t.field("freeSkinWins", &UserData::freeSkinWins);
+            t.field("LevelStars", &UserData::LevelStars);
         }
     };
 
@@ -112,7 +116,24 @@ public:
     };
     void AddGold(int _gold);
     void AddItem(ItemGift itemGift);
+    // The next level: CurrentLevel + 1, capped at the last. During a replay of an earlier
+    // level the replay ends instead and CurrentLevel stays where it is.
     void UserLevelUp();
+    // Stars of a level (0 to 3; 0 for a level never won or outside the list).
+    int StarsOf(int level) const;
+    // Keeps the better of the stored and the new stars, and saves when they rose.
+    void RaiseStars(int level, int stars);
+    // The level the level scene plays: CurrentLevel, or an earlier one being replayed.
+    int PlayingLevel() const;
+    bool IsReplaying() const { return replayLevel_ >= 0; }
+    // Picks the level the next load of the level scene plays: an earlier one is a
+    // replay (held for this run only, never saved), CurrentLevel or beyond plays on.
+    void PlayLevel(int level);
+    // Session only: the main screen opens on the level map once (after a replay's win or
+    // the last level's).
+    bool showLevelMapNext = false;
+    // Whether the last level has been won: the game has nothing new to offer.
+    bool AllLevelsDone() const;
     bool IsSoundOn() const { return IsOn("SOUND"); }
     bool IsMusicOn() const { return IsOn("MUSIC"); }
     bool IsVibrationOn() const { return IsOn("VIBRATION"); }
@@ -175,6 +196,7 @@ private:
     std::string settingProblem_;
     int quitHook_ = -1;
     int batchDepth_ = 0;
+    int replayLevel_ = -1;
     bool savePending_ = false;
 };
 

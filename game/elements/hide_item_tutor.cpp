@@ -11,7 +11,7 @@ INKWAY_NO_ROLE(HideItemTutor, "an item hint of a teaching level")
 
 void HideItemTutor::Start() {
     DataManager* d = DataManager::Instance();
-    bool secondLevel = d && d->userData && d->userData->CurrentLevel == 1;
+    bool secondLevel = d && d->userData && d->PlayingLevel() == 1;
     if (!secondLevel) object().SetActive(false);
 }
 

@@ -28,7 +28,7 @@ void MapSpawner::SpawnMap() {
         throw ink::ContentError(config +
                                 ": field \"levels\": the list is empty; the game needs at least one map");
     }
-    int index = data->userData->CurrentLevel;
+    int index = data->PlayingLevel();
     if (index < 0 || index >= int(levels.size())) {
         // A stored record may name a level that a shorter list no longer has.
         int clamped = std::clamp(index, 0, int(levels.size()) - 1);

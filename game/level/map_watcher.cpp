@@ -24,7 +24,7 @@ ink::AssetRef<ink::Template>* RunningEntry() {
     if (!data || !data->assetManager || !data->userData || !GameplayManager::Instance()) return nullptr;
     auto& levels = data->assetManager->levels;
     if (levels.empty()) return nullptr;
-    int i = std::clamp(data->userData->CurrentLevel, 0, int(levels.size()) - 1);
+    int i = std::clamp(data->PlayingLevel(), 0, int(levels.size()) - 1);
     return &levels[size_t(i)];
 }
 

@@ -12,6 +12,7 @@
 #include "game/combat/character.h"
 #include "game/core/event_manager.h"
 #include "game/elements/element_role.h"
+#include "game/level/level_stars.h"
 #include "game/level/map_element.h"
 #include "game/movement/running_level.h"
 #include "game/presentation/camera_manager.h"
@@ -275,6 +276,7 @@ void PathCreator::drawAPath() {
                 isGameStarted_ = false;
             } else {
                 isGameStarted_ = true;
+                acceptedInk_ = InkOf(points);
                 OnNewPathCreated.Invoke(points);
                 canCall = false;
                 if (CameraManager* cam = CameraManager::Instance()) cam->changeCameraRun();

@@ -74,6 +74,9 @@ public:
     bool isGameStarted() const { return isGameStarted_; }
     bool canAddPoints() const { return canAddPoints_; }
     bool stroking() const { return stroking_; }
+    // Ink of the accepted path, measured when it was accepted (elements that stop the
+    // character clear `points` later); -1 before.
+    int acceptedInk() const { return acceptedInk_; }
     uint32_t rayMask() const { return mask_; }
     const std::vector<ink::Weak<ink::Collider>>& walls() const { return walls_; }
 
@@ -104,6 +107,7 @@ private:
     bool stroking_ = false;   // the finger went down while drawing was open
     bool faultTold_ = false;  // this stroke's fault has been told
     bool onButton_ = false;   // the finger went down on a button: a press, not a stroke
+    int acceptedInk_ = -1;
 };
 
 }  // namespace inkway

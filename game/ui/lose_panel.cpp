@@ -17,7 +17,7 @@ void LosePanel::OnEnable() {
 
 void LosePanel::OnClick_Replay() {
     // The first level plays offline, so replaying it needs no connection either.
-    if (DataManager* d = DataManager::Instance(); d && d->userData && d->userData->CurrentLevel == 0) {
+    if (DataManager* d = DataManager::Instance(); d && d->userData && d->PlayingLevel() == 0) {
         if (NoInternetPopup) NoInternetPopup->SetActive(false);
         Replay();
         return;

@@ -20,10 +20,21 @@ void MainScreen::Awake() { Start(); }
 
 void MainScreen::Start() {
     DataManager* d = DataManager::Instance();
-    int level = d && d->userData ? d->userData->CurrentLevel : 0;
+    int level = d && d->userData ? d->PlayingLevel() : 0;
     if (levelText) levelText->text = "LEVEL " + std::to_string(level + 1);
     if (NoInternetPopup) NoInternetPopup->SetActive(false);
     if (btnTapToPlay) btnTapToPlay->object().SetActive(!(d && d->userData && d->userData->isPlaying));
+    // Back from a replay or from the last level: the map shows what was won and what
+    // is left to play.
+    if (d && d->userData && d->showLevelMapNext && !d->userData->isPlaying) {
+        d->showLevelMapNext = false;
+        if (levelMap) levelMap->SetActive(true);
+    }
+}
+
+void MainScreen::OnClick_Levels() {
+    if (auto* fx = EffectManager::Instance()) fx->PlayButtonSound();
+    if (levelMap) levelMap->SetActive(true);
 }
 
 void MainScreen::OnClick_Setting() {
@@ -35,7 +46,7 @@ void MainScreen::OnClick_TapToFight() {
     if (auto* fx = EffectManager::Instance()) fx->PlayButtonSound();
     DataManager* d = DataManager::Instance();
     // The first level can always be played offline.
-    if (d && d->userData && d->userData->CurrentLevel == 0) {
+    if (d && d->userData && d->PlayingLevel() == 0) {
         ContinuePlay();
         if (NoInternetPopup) NoInternetPopup->SetActive(false);
         return;

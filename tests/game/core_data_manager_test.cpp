@@ -53,13 +53,14 @@ TEST_F(Store, FreshRecordIsSeededAndWrittenAtOnce) {
     const char* order[] = {"Gold", "CurrentLevel", "isTutorLevel", "freezeItems", "disableTraps", "bombItems",
                            "hints", "invisibleBoxes", "CurrentItemProcessId", "currentImgID", "CurrentSkinId",
                            "UnlockedSkinIds", "CanUnlockSkinIds", "CurrentSkinProcessId", "CurrentSkinProcess",
-                           "isPlaying", "lostTime", "freeSkinWins"};
+                           "isPlaying", "lostTime", "freeSkinWins", "LevelStars"};
     size_t i = 0;
     for (auto& [k, v] : j.items()) {
         ASSERT_LT(i, std::size(order)) << "an unexpected key " << k;
         EXPECT_EQ(k, order[i++]) << "keys are written in declared order";
     }
     EXPECT_EQ(i, std::size(order));
+    EXPECT_EQ(j["LevelStars"], Json::array()) << "a fresh record has won no stars";
     EXPECT_EQ(j["isTutorLevel"], true);
     EXPECT_EQ(j["UnlockedSkinIds"], Json::parse("[0]"));
     EXPECT_EQ(j["CanUnlockSkinIds"], Json::parse("[1,2,3,4,5]"));
@@ -397,4 +398,66 @@ TEST_F(Store, AReadOnlyStoreSaysWhyNothingStays) {
     e->RunSeconds(4.5f);
     EXPECT_EQ(d.settingProblem(), "") << "said for a few seconds";
     std::filesystem::remove(lock);
+}
+
+namespace {
+// Twelve levels of one map, for stars and replays.
+void TwelveLevels(test::TempAssets& files) {
+    files.Write("maps/m.json", R"({"object": {"name": "Map", "components": [{"type": "MapElement"}]}})");
+    std::string levels;
+    for (int i = 0; i < 12; ++i) levels += std::string(i ? ", " : "") + "\"maps/m.json\"";
+    files.Write("templates/p.json", R"({"object": {"name": "Player", "components": [{"type": "Character"}]}})");
+    files.Write("config/am.json", R"({"levels": [)" + levels + R"(], "players": "templates/p.json", "mainCharacters": [{}]})");
+}
+}  // namespace
+
+TEST_F(Store, StarsOnlyRiseAndARecordWithoutThemReadsAsNone) {
+    TwelveLevels(files);
+    // A record written before stars were kept: loads as it is, with none anywhere.
+    std::string old = R"({"Gold": 120, "CurrentLevel": 6, "UnlockedSkinIds": [0], "CanUnlockSkinIds": [1]})";
+    DataManager& d = Boot(&old);
+    EXPECT_EQ(settings().GetString("USERDATA"), old) << "an old record is not rewritten at start-up";
+    EXPECT_EQ(d.userData->CurrentLevel, 6);
+    for (int level : {-1, 0, 6, 11, 12}) EXPECT_EQ(d.StarsOf(level), 0) << "level " << level;
+
+    struct Step { int level, stars, stored; };
+    for (const Step& s : {Step{3, 2, 2}, Step{3, 1, 2}, Step{3, 3, 3}, Step{3, 0, 3}, Step{0, 1, 1}, Step{11, 3, 3},
+                          Step{12, 3, 0}, Step{-1, 3, 0}}) {
+        d.RaiseStars(s.level, s.stars);
+        EXPECT_EQ(d.StarsOf(s.level), s.stored) << "level " << s.level << " given " << s.stars;
+    }
+    EXPECT_EQ(Stored()["LevelStars"], Json::parse("[1, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 3]"));
+    EXPECT_EQ(Stored()["Gold"], 120) << "the rest of the record is kept";
+
+    // After a restart the stars are read back; a damaged entry reads within 0 to 3.
+    DataManager& again = Boot();
+    EXPECT_EQ(again.StarsOf(3), 3);
+    EXPECT_EQ(again.StarsOf(11), 3);
+    std::string odd = R"({"UnlockedSkinIds": [0], "LevelStars": [7, -2]})";
+    DataManager& odder = Boot(&odd);
+    EXPECT_EQ(odder.StarsOf(0), 3);
+    EXPECT_EQ(odder.StarsOf(1), 0);
+}
+
+TEST_F(Store, AReplayNeverLowersTheLevelReached) {
+    TwelveLevels(files);
+    DataManager& d = Boot();
+    d.userData->CurrentLevel = 9;
+    struct Case { int pick; bool replay; int playing; int after; };
+    for (const Case& c : {Case{1, true, 1, 9}, Case{0, true, 0, 9}, Case{8, true, 8, 9}, Case{9, false, 9, 10},
+                          Case{11, false, 10, 11}}) {
+        d.PlayLevel(c.pick);
+        EXPECT_EQ(d.IsReplaying(), c.replay) << "picked " << c.pick;
+        EXPECT_EQ(d.PlayingLevel(), c.playing) << "picked " << c.pick;
+        // Winning it: the win panel levels up.
+        d.UserLevelUp();
+        EXPECT_EQ(d.userData->CurrentLevel, c.after) << "picked " << c.pick;
+        EXPECT_EQ(Stored()["CurrentLevel"], c.after) << "picked " << c.pick;
+        EXPECT_FALSE(d.IsReplaying()) << "a won replay is over";
+    }
+    // A replay is this run's alone: a restart plays the level reached.
+    d.PlayLevel(2);
+    DataManager& again = Boot();
+    EXPECT_EQ(again.PlayingLevel(), 11);
+    EXPECT_FALSE(again.IsReplaying());
 }

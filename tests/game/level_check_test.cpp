@@ -24,9 +24,14 @@ namespace {
 
 struct FixtureAssets {
     test::OverlayAssets files;
-    app::LevelCheck Check(const Json& map, const Json& solution) {
+    // `par`: the ink par file beside the map; by default a loose par on the reference
+    // stroke, none when null.
+    app::LevelCheck Check(const Json& map, const Json& solution, const Json* par = nullptr) {
         files.Write("maps/fixture.json", map.dump(1));
         if (!solution.is_null()) files.Write("maps/fixture.solution.json", solution.dump());
+        Json loose = {{"inkPar", 1000}, {"stroke", solution}};
+        if (!par) par = &loose;
+        if (!par->is_null()) files.Write("maps/fixture.ink.json", par->dump());
         app::Options o;
         o.assets = files.root();
         return app::CheckLevel(o, "maps/fixture.json");
@@ -167,6 +172,28 @@ INSTANTIATE_TEST_SUITE_P(Maps, LevelCheckCases, ::testing::ValuesIn(kCases),
                                  if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
                              return n;
                          });
+
+// The ink par must be beside the map, and the stroke it was measured on must win
+// within it.
+TEST(LevelCheck, TheInkParIsThereAndReachable) {
+    Json map = SoundMap(), stroke = StraightStroke();
+    struct ParCase { const char* what; Json par; const char* expected; };
+    for (const ParCase& c : {
+             ParCase{"missing", nullptr, "maps/fixture.ink.json: no ink par beside the map"},
+             ParCase{"no number", Json{{"inkPar", "lots"}, {"stroke", stroke}}, "maps/fixture.ink.json: field \"inkPar\""},
+             ParCase{"no stroke", Json{{"inkPar", 30}}, "maps/fixture.ink.json: field \"stroke\""},
+             ParCase{"too tight", Json{{"inkPar", 1}, {"stroke", stroke}},
+                     "maps/fixture.ink.json: the par is out of reach: its stroke takes"},
+         }) {
+        FixtureAssets assets;
+        app::LevelCheck r = assets.Check(map, stroke, &c.par);
+        std::string all;
+        for (auto& f : r.failures) all += f + "\n";
+        ASSERT_EQ(r.failures.size(), 1u) << c.what << ":\n" << all;
+        EXPECT_NE(all.find(c.expected), std::string::npos) << c.what << ":\n" << all;
+        EXPECT_NE(all.find("build/tools/solver --ink-par maps/fixture.json"), std::string::npos) << "says how to remake it";
+    }
+}
 
 // A bad field names the field, so the designer knows what to mend.
 TEST(LevelCheck, ALoadErrorNamesTheField) {

@@ -3,6 +3,7 @@
 // them in time, taking the pickups and switches the gates need, and plays the stroke in
 // a real scripted run. Prints one line per map and the share of maps solved.
 //
+//   build/tools/solver --ink-par [maps/mapN.json ...]   writes each map's ink par beside it
 //   build/tools/solver [--assets DIR] [--jobs N] [--strokes DIR] [--release T] [--pace P] [maps/mapN.json ...]
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,6 +29,45 @@
 
 namespace solver {
 namespace {
+
+std::filesystem::path AssetsRoot(const Setup& setup) {
+    return setup.assets.empty() ? std::filesystem::path(INKWAY_DEFAULT_ASSETS) : std::filesystem::path(setup.assets);
+}
+
+ink::Json ReadJson(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ink::ParseJson(ss.str());
+}
+
+// A map the search's strokes cannot win is measured on its reference stroke.
+void ByReference(const Setup& setup, const MapRef& map, Result& r) {
+    std::string ref = map.path.size() > 5 ? map.path.substr(0, map.path.size() - 5) + ".solution.json" : map.path;
+    try {
+        ink::Json stroke = ReadJson(AssetsRoot(setup) / ref);
+        Verdict v = VerifySteps(setup, map, ink::Json::array({ink::Json{{"frames", 10}}, stroke, ink::Json{{"until", "over"}, {"timeout", 60}}}));
+        if (!v.won) return;
+        r.solved = true;
+        r.ink = v.ink;
+        r.timeLeft = v.timeLeft;
+        r.stroke = stroke;
+        r.line = "solved by its reference stroke only (" + r.line + "), ink " + std::to_string(v.ink);
+    } catch (const std::exception&) {
+    }
+}
+
+// The map's ink par, beside it: the least ink a winning stroke took, with the margin.
+void WriteInkPar(const Setup& setup, const std::string& map, const Result& r, float margin) {
+    std::string rel = map.size() > 5 && map.ends_with(".json") ? map.substr(0, map.size() - 5) : map;
+    std::filesystem::path file = AssetsRoot(setup) / (rel + ".ink.json");
+    int par = int(std::ceil(double(r.ink) * margin - 1e-6));
+    // One key a line, the stroke on one: a re-run shows in a diff as the numbers it changed.
+    std::ofstream out(file);
+    out << "{\n \"inkPar\": " << par << ",\n \"ink\": " << r.ink << ",\n \"margin\": " << ink::DumpJson(margin)
+        << ",\n \"timeLeft\": " << ink::DumpJson(r.timeLeft) << ",\n \"stroke\": " << ink::DumpJson(r.stroke, -1) << "\n}\n";
+    if (!out) throw std::runtime_error("cannot write " + file.string());
+}
 
 std::vector<std::string> ListedLevels(const Setup& setup) {
     std::filesystem::path root = setup.assets.empty() ? std::filesystem::path(INKWAY_DEFAULT_ASSETS) : std::filesystem::path(setup.assets);
@@ -57,6 +97,7 @@ int Main(int argc, char** argv) {
     double from = 0, to = 20, every = 0.5;
     std::vector<double> times;
     std::string strokes;
+    bool inkPar = false;
     std::vector<std::string> named;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -67,6 +108,7 @@ int Main(int argc, char** argv) {
         if (a == "--assets") setup.assets = value();
         else if (a == "--jobs") jobs = std::max(1, std::atoi(value().c_str()));
         else if (a == "--strokes") strokes = value();
+        else if (a == "--ink-par") inkPar = true;
         else if (a == "--release") timing.release = Seconds(a, value(), 0, 3600);
         else if (a == "--pace") timing.pace = Seconds(a, value(), 0.6, 600);
         else if (a == "--sweep") sweep = true;
@@ -95,12 +137,16 @@ int Main(int argc, char** argv) {
                         "               of the play order on;\n"
                         "               prints ratio fair_release_times, lazy_strokes_lost and solved\n"
                         "  --report F   also write the figures and the shortfalls to F (Markdown)\n"
-                        "  --lazy-strokes  print each map's lazy strokes (a JSON line a map) and stop\n");
+                        "  --lazy-strokes  print each map's lazy strokes (a JSON line a map) and stop\n"
+                        "  --ink-par    play every stroke found, keep the winner taking the least ink (a map\n"
+                        "               none wins: its reference stroke) and write the map's ink par beside\n"
+                        "               it (maps/mapN.ink.json): that ink times the configuration's inkParMargin\n");
             return 0;
         } else if (!a.empty() && a[0] == '-') throw std::runtime_error("unknown option " + a);
         else named.push_back(a);
     }
     std::vector<std::string> levels = ListedLevels(setup);
+    float margin = ReadJson(AssetsRoot(setup) / "config/asset_manager.json").value("inkParMargin", 1.25f);
     std::vector<MapRef> maps;
     for (auto& n : named.empty() ? levels : named) {
         MapRef m{n, int(levels.size())};
@@ -133,11 +179,12 @@ int Main(int argc, char** argv) {
     std::vector<std::string> got = RunInProcesses(maps.size(), jobs, [&](size_t i) {
         Result r;
         try {
-            r = Solve(setup, maps[i], timing);
+            r = Solve(setup, maps[i], timing, inkPar);
+            if (inkPar && !r.solved) ByReference(setup, maps[i], r);
         } catch (const std::exception& ex) {
             r.line = std::string("unsolved: ") + ex.what();
         }
-        return ink::Json{{"solved", r.solved}, {"line", r.line}, {"stroke", r.stroke}}.dump();
+        return ink::Json{{"solved", r.solved}, {"line", r.line}, {"stroke", r.stroke}, {"ink", r.ink}, {"timeLeft", r.timeLeft}}.dump();
     });
     int solved = 0;
     for (size_t i = 0; i < maps.size(); ++i) {
@@ -148,6 +195,8 @@ int Main(int argc, char** argv) {
             r.solved = j["solved"].get<bool>();
             r.line = j["line"].get<std::string>();
             r.stroke = j["stroke"];
+            r.ink = j["ink"].get<int>();
+            r.timeLeft = j["timeLeft"].get<float>();
         } catch (const std::exception&) {
             r.line = "unsolved: the solver stopped on this map";
         }
@@ -157,6 +206,10 @@ int Main(int argc, char** argv) {
             std::filesystem::create_directories(strokes);
             std::string base = std::filesystem::path(maps[i].path).stem().string();
             std::ofstream(std::filesystem::path(strokes) / (base + ".solver.json")) << ink::DumpJson(r.stroke, 1) << "\n";
+        }
+        if (r.solved && inkPar) {
+            if (r.ink > 0) WriteInkPar(setup, maps[i].path, r, margin);
+            else std::printf("%-22s no ink par written: the winning run took no stroke\n", maps[i].path.c_str());
         }
     }
     double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();

@@ -91,11 +91,15 @@ ink::Json StrokeSteps(const std::vector<ink::Vec3>& waypoints, const Timing& tim
 }
 
 Verdict Verify(const Setup& setup, const MapRef& map, const std::vector<ink::Vec3>& waypoints, const Timing& timing) {
+    return VerifySteps(setup, map, StrokeSteps(waypoints, timing));
+}
+
+Verdict VerifySteps(const Setup& setup, const MapRef& map, const ink::Json& steps) {
     Verdict v;
     Session session(setup, map);
     ink::Engine& e = session.engine();
     ink::app::Script s;
-    s.steps = StrokeSteps(waypoints, timing);
+    s.steps = steps;
     try {
         ink::app::ScriptRunner runner(e, s);
         v.ran = runner.Run();
@@ -110,6 +114,10 @@ Verdict Verify(const Setup& setup, const MapRef& map, const std::vector<ink::Vec
         v.where = {p[0].get<float>(), p[1].get<float>(), p[2].get<float>()};
     }
     v.won = v.ran && v.state == "Win";
+    if (d["map"].is_object()) {
+        v.timeLeft = d["map"]["timeLimit"].get<float>();
+        if (d["map"]["stroke"].is_object()) v.ink = d["map"]["stroke"]["acceptedInk"].get<int>();
+    }
     v.walked = d["time"].get<double>();
     if (!v.won && v.why.empty()) {
         const auto& lines = e.log.lines();

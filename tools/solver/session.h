@@ -61,9 +61,14 @@ struct Verdict {
     std::string why;         // for a loss: the last lines of the log
     ink::Vec3 where;         // where the character ended
     double walked = 0;       // seconds from the load to the end
+    int ink = -1;            // ink of the accepted stroke (-1: none was accepted)
+    float timeLeft = 0;      // seconds left on the level's clock at the end
 };
 
 // Plays the stroke through a real scripted run and reads the state dump.
 Verdict Verify(const Setup& setup, const MapRef& map, const std::vector<ink::Vec3>& waypoints, const Timing& timing);
+// The same for scripted steps as they are (a map's reference stroke), ending at the
+// level's end.
+Verdict VerifySteps(const Setup& setup, const MapRef& map, const ink::Json& steps);
 
 }  // namespace solver

@@ -83,7 +83,7 @@ ink::Json StrokeJson(const std::vector<ink::Vec3>& w, const Timing& timing) {
     return {{"stroke", pts}, {"pace", timing.pace}, {"release", std::round(timing.release * 100) / 100}};
 }
 
-Result Solve(const Setup& setup, const MapRef& map, const Timing& asked) {
+Result Solve(const Setup& setup, const MapRef& map, const Timing& asked, bool leastInk) {
     Result r;
     Timeline t;
     try {
@@ -122,6 +122,7 @@ Result Solve(const Setup& setup, const MapRef& map, const Timing& asked) {
     std::string lastFail;
     bool anyPlan = false;
     std::vector<std::vector<ink::Vec3>> tried;
+    float bestLen = 0;
     // A stroke that takes longer to draw than the release leaves is searched again from
     // the later release it can make, with the world as it is then.
     for (int pass = 0; pass < 3; ++pass) {
@@ -144,6 +145,11 @@ Result Solve(const Setup& setup, const MapRef& map, const Timing& asked) {
                     again |= (w.size() == p.waypoints.size() &&
                               std::equal(w.begin(), w.end(), p.waypoints.begin(), [](ink::Vec3 a, ink::Vec3 b) { return a == b; }));
                 if (again) continue;
+                // Looking for the least ink: a stroke no shorter than the best so far cannot beat it.
+                float len = 0;
+                for (size_t k = 1; k < p.waypoints.size(); ++k)
+                    len += std::hypot(p.waypoints[k].x - p.waypoints[k - 1].x, p.waypoints[k].z - p.waypoints[k - 1].z);
+                if (r.solved && len >= bestLen) continue;
                 tried.push_back(p.waypoints);
                 ++runs;
                 Verdict v = Verify(setup, map, p.waypoints, t.timing);
@@ -151,15 +157,22 @@ Result Solve(const Setup& setup, const MapRef& map, const Timing& asked) {
                     std::fprintf(stderr, "  try margin %.2f window %.2f release %.2f: %s -> %s %s\n", o.margin, o.window,
                                  t.timing.release, ink::DumpJson(StrokeJson(p.waypoints, t.timing)["stroke"], -1).c_str(),
                                  v.state.c_str(), v.why.c_str());
+                if (v.won && r.solved && v.ink >= r.ink) continue;
                 if (v.won) {
                     r.solved = true;
+                    r.ink = v.ink;
+                    r.timeLeft = v.timeLeft;
+                    r.timeLimit = t.timeLimit;
+                    bestLen = len;
                     r.release = t.timing.release;
                     r.stroke = StrokeJson(p.waypoints, t.timing);
                     r.line = "solved: " + std::to_string(p.waypoints.size() - 2) + " waypoints, released " +
                              Fmt("%.2f s", t.timing.release) + " after the load, walk " + Fmt("%.1f s", p.time) + " of " +
                              Fmt("%.0f s", t.timeLimit) + ", " + std::to_string(runs) + " run" + (runs > 1 ? "s" : "") +
                              ": " + ink::DumpJson(r.stroke["stroke"], -1) + unknown;
-                    return r;
+                    if (!leastInk) return r;
+                    r.line += ", ink " + std::to_string(v.ink);
+                    continue;
                 }
                 lastFail = (v.ran ? v.state : "run failed") + Fmt(" at [%.1f, %.1f]", v.where.x, v.where.z) +
                            Fmt(" released %.2f s after the load", t.timing.release) +
@@ -173,6 +186,7 @@ Result Solve(const Setup& setup, const MapRef& map, const Timing& asked) {
             break;
         }
     }
+    if (r.solved) return r;
     if (anyPlan)
         r.line = "unsolved: " + std::to_string(runs) + " planned stroke" + (runs > 1 ? "s" : "") +
                  " did not win in the game; last: " + lastFail;

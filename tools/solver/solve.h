@@ -15,10 +15,13 @@ struct Result {
     std::string line;    // what is printed after the map's name
     ink::Json stroke;    // the winning stroke step
     double release = 0;  // when it was lifted, seconds after the load
+    int ink = -1;        // ink the winning stroke took
+    float timeLeft = 0, timeLimit = 0;  // the level's clock when it was won, and whole
 };
 
-// Searches and plays a stroke lifted at `timing` (or as soon as it can be drawn).
-Result Solve(const Setup& setup, const MapRef& map, const Timing& timing);
+// Searches and plays a stroke lifted at `timing` (or as soon as it can be drawn). With
+// `leastInk` every stroke found is played and the winner that takes the least ink kept.
+Result Solve(const Setup& setup, const MapRef& map, const Timing& timing, bool leastInk = false);
 
 // The scripted-run step of a stroke through `waypoints` ("start" and "finish" at the ends).
 ink::Json StrokeJson(const std::vector<ink::Vec3>& waypoints, const Timing& timing);

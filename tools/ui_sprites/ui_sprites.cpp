@@ -1,6 +1,7 @@
 // Draws the interface's icon sheet (the gold coin used by " <sprite=0>") into
-// assets/ui/sprites/icons.png, and the settings gear beside it (gear.png, white, for
-// tinting) and the floor's hint arrow (hint_arrow.png). Run: build/tools/ui_sprites [output.png]
+// assets/ui/sprites/icons.png, and beside it the settings gear, the floor's hint arrow,
+// the earned and the hollow star and the padlock (gear.png, hint_arrow.png, star.png,
+// star_outline.png, lock.png; white but the arrow, for tinting). Run: build/tools/ui_sprites [output.png]
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -124,6 +125,66 @@ Rgba HintArrowAt(float x, float y, float size) {
     Rgba fill = Lerp(Rgba{1.0f, 0.93f, 0.45f, 1}, Rgba{1.0f, 0.76f, 0.12f, 1}, std::clamp(y / size, 0.0f, 1.0f));
     fill.a = Cover(d);
     return Over(out, fill);
+// Signed distance (pixels, negative inside) to a five-pointed star standing on two
+// points, centred in a square of `size`.
+float StarDistance(float x, float y, float size) {
+    const float pi = 3.14159265f;
+    float c = size * 0.5f, outer = size * 0.48f, inner = outer * 0.46f;
+    float cy = c + size * 0.04f;  // the star's middle sits a little low, so it stands centred
+    float vx[10], vy[10];
+    for (int i = 0; i < 10; ++i) {
+        float r = i % 2 ? inner : outer;
+        float ang = float(i) * pi / 5.0f;
+        vx[i] = c + r * std::sin(ang);
+        vy[i] = cy - r * std::cos(ang);  // the first point straight up
+    }
+    float best = 1e9f;
+    bool inside = false;
+    for (int i = 0, j = 9; i < 10; j = i++) {
+        float ex = vx[i] - vx[j], ey = vy[i] - vy[j];
+        float t = std::clamp(((x - vx[j]) * ex + (y - vy[j]) * ey) / (ex * ex + ey * ey), 0.0f, 1.0f);
+        float dx = x - (vx[j] + ex * t), dy = y - (vy[j] + ey * t);
+        best = std::min(best, std::sqrt(dx * dx + dy * dy));
+        if ((vy[i] > y) != (vy[j] > y) && x < vx[j] + (y - vy[j]) * ex / ey) inside = !inside;
+    }
+    return inside ? -best : best;
+}
+
+// A white star with a darker rim and a soft top light, for tinting: an earned star.
+Rgba StarAt(float x, float y, float size) {
+    float d = StarDistance(x, y, size);
+    float shade = std::clamp(0.5f + (y - size * 0.5f) / size, 0.0f, 1.0f);  // lighter at the top
+    Rgba out{0, 0, 0, 0};
+    out = Over(out, {0.55f, 0.55f, 0.55f, Cover(d)});
+    float v = 1.0f - 0.12f * shade;
+    out = Over(out, {v, v, v, Cover(d + size * 0.055f)});
+    return out;
+}
+
+// The outline of the same star, hollow: a star not earned.
+Rgba StarOutlineAt(float x, float y, float size) {
+    float d = StarDistance(x, y, size);
+    float ring = std::fabs(d + size * 0.035f) - size * 0.035f;
+    return {1, 1, 1, Cover(ring)};
+}
+
+// A white padlock: a rounded body with a keyhole under a shackle.
+Rgba LockAt(float x, float y, float size) {
+    float px = x - size * 0.5f, py = y - size * 0.5f;  // y grows downwards
+    auto box = [](float qx, float qy, float hx, float hy, float r) {
+        float dx = std::fabs(qx) - hx + r, dy = std::fabs(qy) - hy + r;
+        float ox = std::max(dx, 0.0f), oy = std::max(dy, 0.0f);
+        return std::sqrt(ox * ox + oy * oy) + std::min(std::max(dx, dy), 0.0f) - r;
+    };
+    float body = box(px, py - size * 0.14f, size * 0.34f, size * 0.27f, size * 0.07f);
+    float sy = py + size * 0.12f;
+    float shackleR = size * 0.22f;
+    float arc = std::fabs(std::sqrt(px * px + std::min(sy, 0.0f) * std::min(sy, 0.0f)) - shackleR) - size * 0.065f;
+    if (sy > size * 0.1f) arc = 1e9f;
+    float hole = std::min(std::sqrt(px * px + (py - size * 0.08f) * (py - size * 0.08f)) - size * 0.07f,
+                          box(px, py - size * 0.2f, size * 0.03f, size * 0.09f, 0));
+    float shape = std::max(std::min(body, arc), -hole);
+    return {1, 1, 1, Cover(shape)};
 }
 
 // Renders `at` (colour at a pixel position) 4x4 times per pixel into a PNG.
@@ -163,5 +224,8 @@ int main(int argc, char** argv) {
     if (!Draw(out, 128, CoinAt)) return 1;
     if (!Draw(dir + "/gear.png", 128, GearAt)) return 1;
     if (!Draw(dir + "/hint_arrow.png", 128, HintArrowAt)) return 1;
+    if (!Draw(dir + "/star.png", 128, StarAt)) return 1;
+    if (!Draw(dir + "/star_outline.png", 128, StarOutlineAt)) return 1;
+    if (!Draw(dir + "/lock.png", 128, LockAt)) return 1;
     return 0;
 }

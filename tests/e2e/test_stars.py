@@ -1,0 +1,88 @@
+"""Stars on shipped maps: a stroke within the par wins all three and they survive a
+restart; the level map replays an earlier level without moving the level reached; the
+last level says so and opens the map."""
+import json
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(__file__))
+import play  # noqa: E402
+
+with open("assets/config/asset_manager.json") as f:
+    LEVELS = json.load(f)["levels"]
+
+
+def load(path):
+    with open(path) as f:
+        return json.load(f)
+
+
+def finale():
+    return [{"until": "tapScreen", "timeout": 30}, {"taps": 80, "every": 3}, {"until": "winPanel", "timeout": 30}]
+
+
+dirs = []
+
+# map4 with the stroke its par was measured on: within the par, with time to spare.
+m4 = LEVELS.index("maps/map4.json")
+par = load("assets/maps/map4.ink.json")
+won, d = play.run({"record": {"CurrentLevel": m4, "UnlockedSkinIds": [0], "CanUnlockSkinIds": [], "isPlaying": True},
+                   "steps": [{"frames": 10}, par["stroke"]] + finale() + [{"wait": 2}]})
+dirs.append(d)
+stroke = won["map"]["stroke"]
+play.check(won["map"]["inkPar"] == par["inkPar"], "the level reads the par beside map4: %s" % won["map"]["inkPar"])
+play.check(0 < stroke["acceptedInk"] <= par["inkPar"], "the stroke is within the par: %s of %s" % (stroke["acceptedInk"], par["inkPar"]))
+left = [l for l in won["log"] if l.startswith("Left points: ")]
+play.check(left and left[0] == "Left points: %d" % par["inkPar"], "the ink bar starts full: %s" % left[:1])
+play.check(len(left) > 5 and int(left[-1].split(": ")[1]) == par["inkPar"] - stroke["acceptedInk"],
+           "and counts the stroke down to what is left: %s" % left[-1:])
+play.check(won["userData"]["LevelStars"][m4] == 3, "three stars stored: %s" % won["userData"]["LevelStars"])
+caption = "INK %d/%d" % (stroke["acceptedInk"], par["inkPar"])
+play.check("WIN" in won["texts"] and caption in won["texts"], "the panel says what each star was for: %s" % won["texts"])
+again, _ = play.run({"steps": [{"frames": 5}]}, data_dir=d)
+play.check(again["userData"]["LevelStars"][m4] == 3, "after a restart map4 still has three stars: %s" % again["userData"]["LevelStars"])
+
+# From level 10, the map replays level 2: paid as a win, its stars kept, level 10 stays.
+two = load("assets/maps/%s" % os.path.basename(LEVELS[1]).replace(".json", ".solution.json"))
+opened = [{"frames": 5}, {"press": "OnClick_Levels"}, {"frames": 5}]
+scroll = [{"swipe": [[0.5, 0.25], [0.5, 0.85]], "moves": 12}, {"frames": 40}] * 3
+replay, d = play.run({"record": {"CurrentLevel": 9, "UnlockedSkinIds": [0], "CanUnlockSkinIds": [], "Gold": 0},
+                      "network": "reachable",
+                      "steps": opened + scroll +
+                      [{"until": "button:OnClick_PlayLevel_2", "timeout": 1}, {"press": "OnClick_PlayLevel_2"},
+                       {"frames": 10}, two] + finale() + [{"press": "OnClick_NoThanks"}, {"frames": 30}]})
+dirs.append(d)
+ud = replay["userData"]
+play.check(ud["CurrentLevel"] == 9, "the replay leaves CurrentLevel at 9: %s" % ud["CurrentLevel"])
+play.check(ud["Gold"] == 100, "and pays as a win does: %s" % ud["Gold"])
+play.check(len(ud["LevelStars"]) > 1 and ud["LevelStars"][1] >= 1, "level 2 has its stars: %s" % ud["LevelStars"])
+play.check(replay["screens"]["levelMap"] and replay["map"]["index"] == 9,
+           "back on the map, with level 10 laid out behind it: %s %s" % (replay["screens"], replay["map"]["index"]))
+
+# A lost replay changes no progress, and its replay button plays the same level again.
+zig = ["start"] + [[3.5 if i % 2 == 0 else -3.5, -26 + i * 1.1] for i in range(12)] + ["finish"]
+lost, d = play.run({"network": "reachable",
+                    "steps": opened + scroll + [{"press": "OnClick_PlayLevel_2"}, {"frames": 10},
+                                                {"stroke": zig, "step": 0.25}, {"until": "losePanel", "timeout": 40},
+                                                {"press": "OnClick_Replay"}, {"frames": 10}]}, data_dir=d)
+play.check(lost["userData"]["CurrentLevel"] == 9 and lost["userData"]["Gold"] == 100,
+           "a lost replay keeps level and gold: %s %s" % (lost["userData"]["CurrentLevel"], lost["userData"]["Gold"]))
+play.check(lost["map"]["index"] == 1 and lost["screens"]["inGame"], "its replay plays level 2 again: %s" % lost["map"]["index"])
+
+# The last level: the panel says the game is done and the next screen is the map.
+last = len(LEVELS) - 1
+ref = load("assets/maps/%s" % os.path.basename(LEVELS[last]).replace(".json", ".solution.json"))
+done, d = play.run({"record": {"CurrentLevel": last, "UnlockedSkinIds": [0], "CanUnlockSkinIds": [], "isPlaying": True},
+                    "network": "reachable",
+                    "steps": [{"frames": 10}, ref] + finale() + [{"wait": 1}]})
+dirs.append(d)
+play.check("ALL LEVELS DONE!" in done["texts"], "the last win says so: %s" % done["texts"])
+done2, d = play.run({"record": {"CurrentLevel": last, "UnlockedSkinIds": [0], "CanUnlockSkinIds": [], "isPlaying": True},
+                     "network": "reachable",
+                     "steps": [{"frames": 10}, ref] + finale() + [{"press": "OnClick_NoThanks"}, {"frames": 30}]})
+dirs.append(d)
+play.check(done2["userData"]["CurrentLevel"] == last, "the level stays the last: %s" % done2["userData"]["CurrentLevel"])
+play.check(done2["screens"]["levelMap"] and any("FINISHED EVERY LEVEL" in t for t in done2["texts"]),
+           "and the map opens saying every level is done: %s" % done2["texts"])
+play.cleanup(*dirs)
+play.finish("stars")
