@@ -253,7 +253,9 @@ void CheckInkPar(Engine& e, const std::string& map, std::vector<std::string>& ou
         e.scenes().LoadSceneNow(inkway::kLevelScene);
         e.Step();
         Script play;
-        play.steps = Json::array({Json{{"frames", kLeadFrames}}, stroke});
+        // A stroke timed from the load waits for its moment itself; one that is not
+        // begins as the reference strokes do.
+        play.steps = stroke.contains("release") ? Json::array({stroke}) : Json::array({Json{{"frames", kLeadFrames}}, stroke});
         ScriptRunner runner(e, play);
         if (!runner.Run()) {
             out.push_back(file + ": its stroke did not play: " + runner.error() + remake);
