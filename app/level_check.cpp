@@ -227,9 +227,31 @@ private:
     bool areasOk_ = true;
 };
 
+std::string TempDataDir();
+
 // The ink par beside the map is there, and a stroke reaches it: the one it was measured
-// on, played again on a fresh level, wins within the par.
-void CheckInkPar(Engine& e, const std::string& map, std::vector<std::string>& out) {
+// on wins within the par, played on the map alone in a fresh engine, as the solver
+// played it (nothing left over from an earlier play, such as pooled shots, changes it).
+void CheckInkPar(const Options& base, const std::string& map, std::vector<std::string>& out) {
+    Options run = base;
+    run.headless = true;
+    run.network = "reachable";
+    run.dataDir = TempDataDir();
+    struct Cleanup {
+        std::string dir;
+        ~Cleanup() {
+            std::error_code ec;
+            std::filesystem::remove_all(dir, ec);
+        }
+    } cleanup{run.dataDir};
+    Engine e(MakeEngineDef(run));
+    e.log.SetEcho(false);
+    try {
+        SetUpEngine(e, run);
+    } catch (const std::exception& ex) {
+        out.push_back(map + ": does not load for the ink par check: " + ex.what());
+        return;
+    }
     std::string file = inkway::InkParPath(map);
     std::string remake = " (remake it: build/tools/solver --ink-par " + map + ")";
     int par = 0;
@@ -250,6 +272,14 @@ void CheckInkPar(Engine& e, const std::string& map, std::vector<std::string>& ou
         return;
     }
     try {
+        auto config = e.assets.Load<inkway::AssetManager>(kConfig);
+        AssetRef<Template> ref;
+        ref.path = map;
+        ref.ptr = e.assets.Load<Template>(map);
+        config->levels = {ref};
+        Script s;
+        s.record = {{"CurrentLevel", 0}, {"UnlockedSkinIds", {0}}, {"isPlaying", true}};
+        Preload(e, s);
         e.scenes().LoadSceneNow(inkway::kLevelScene);
         e.Step();
         Script play;
@@ -425,7 +455,7 @@ LevelCheck CheckLevel(const Options& base, const std::string& map, const StrokeT
     } catch (const std::exception& ex) {
         out.push_back(solution + ": the reference stroke did not play: " + ex.what());
     }
-    CheckInkPar(e, map, out);
+    CheckInkPar(run, map, out);
     return result;
 }
 

@@ -51,7 +51,7 @@ void ByReference(const Setup& setup, const MapRef& map, Result& r) {
         r.solved = true;
         r.ink = v.ink;
         r.timeLeft = v.timeLeft;
-        r.stroke = stroke;
+        r.stroke = r.played = stroke;
         r.line = "solved by its reference stroke only (" + r.line + "), ink " + std::to_string(v.ink);
     } catch (const std::exception&) {
     }
@@ -65,7 +65,7 @@ void WriteInkPar(const Setup& setup, const std::string& map, const Result& r, fl
     // One key a line, the stroke on one: a re-run shows in a diff as the numbers it changed.
     std::ofstream out(file);
     out << "{\n \"inkPar\": " << par << ",\n \"ink\": " << r.ink << ",\n \"margin\": " << ink::DumpJson(margin)
-        << ",\n \"timeLeft\": " << ink::DumpJson(r.timeLeft) << ",\n \"stroke\": " << ink::DumpJson(r.stroke, -1) << "\n}\n";
+        << ",\n \"timeLeft\": " << ink::DumpJson(r.timeLeft) << ",\n \"stroke\": " << ink::DumpJson(r.played, -1) << "\n}\n";
     if (!out) throw std::runtime_error("cannot write " + file.string());
 }
 
@@ -184,7 +184,7 @@ int Main(int argc, char** argv) {
         } catch (const std::exception& ex) {
             r.line = std::string("unsolved: ") + ex.what();
         }
-        return ink::Json{{"solved", r.solved}, {"line", r.line}, {"stroke", r.stroke}, {"ink", r.ink}, {"timeLeft", r.timeLeft}}.dump();
+        return ink::Json{{"solved", r.solved}, {"line", r.line}, {"stroke", r.stroke}, {"played", r.played}, {"ink", r.ink}, {"timeLeft", r.timeLeft}}.dump();
     });
     int solved = 0;
     for (size_t i = 0; i < maps.size(); ++i) {
@@ -195,6 +195,7 @@ int Main(int argc, char** argv) {
             r.solved = j["solved"].get<bool>();
             r.line = j["line"].get<std::string>();
             r.stroke = j["stroke"];
+            r.played = j["played"];
             r.ink = j["ink"].get<int>();
             r.timeLeft = j["timeLeft"].get<float>();
         } catch (const std::exception&) {

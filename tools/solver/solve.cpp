@@ -161,6 +161,7 @@ Result Solve(const Setup& setup, const MapRef& map, const Timing& asked, bool le
                 if (v.won) {
                     r.solved = true;
                     r.ink = v.ink;
+                    r.played = StrokeSteps(p.waypoints, t.timing)[0];
                     r.timeLeft = v.timeLeft;
                     r.timeLimit = t.timeLimit;
                     bestLen = len;

@@ -15,6 +15,7 @@ struct Result {
     std::string line;    // what is printed after the map's name
     ink::Json stroke;    // the winning stroke step
     double release = 0;  // when it was lifted, seconds after the load
+    ink::Json played;    // the winning stroke step exactly as it was played (the ink par keeps it)
     int ink = -1;        // ink the winning stroke took
     float timeLeft = 0, timeLimit = 0;  // the level's clock when it was won, and whole
 };
