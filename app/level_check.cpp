@@ -272,13 +272,21 @@ void CheckInkPar(const Options& base, const std::string& map, std::vector<std::s
         return;
     }
     try {
+        // The map at its own place in the play order, as the solver measured it (a map
+        // not listed comes after the listed ones).
         auto config = e.assets.Load<inkway::AssetManager>(kConfig);
-        AssetRef<Template> ref;
-        ref.path = map;
-        ref.ptr = e.assets.Load<Template>(map);
-        config->levels = {ref};
+        int index = -1;
+        for (size_t i = 0; i < config->levels.size(); ++i)
+            if (config->levels[i].path == map) index = int(i);
+        if (index < 0) {
+            AssetRef<Template> ref;
+            ref.path = map;
+            ref.ptr = e.assets.Load<Template>(map);
+            config->levels.push_back(ref);
+            index = int(config->levels.size()) - 1;
+        }
         Script s;
-        s.record = {{"CurrentLevel", 0}, {"UnlockedSkinIds", {0}}, {"isPlaying", true}};
+        s.record = {{"CurrentLevel", index}, {"UnlockedSkinIds", {0}}, {"isPlaying", true}};
         Preload(e, s);
         e.scenes().LoadSceneNow(inkway::kLevelScene);
         e.Step();
@@ -323,7 +331,8 @@ std::vector<std::string> ShippedLevels(const Options& base) {
     return out;
 }
 
-LevelCheck CheckLevel(const Options& base, const std::string& map, const StrokeTiming& timing) {
+namespace {
+LevelCheck CheckMap(const Options& base, const std::string& map, const StrokeTiming& timing) {
     LevelCheck result;
     result.map = map;
     auto& out = result.failures;
@@ -455,7 +464,16 @@ LevelCheck CheckLevel(const Options& base, const std::string& map, const StrokeT
     } catch (const std::exception& ex) {
         out.push_back(solution + ": the reference stroke did not play: " + ex.what());
     }
-    CheckInkPar(run, map, out);
+    return result;
+}
+}  // namespace
+
+LevelCheck CheckLevel(const Options& base, const std::string& map, const StrokeTiming& timing) {
+    LevelCheck result = CheckMap(base, map, timing);
+    // With the map's own engine gone: the game's bus and singletons serve one level at a time.
+    bool loaded = true;
+    for (auto& f : result.failures) loaded = loaded && f.find("does not load") == std::string::npos;
+    if (loaded) CheckInkPar(base, map, result.failures);
     return result;
 }
 
