@@ -407,7 +407,8 @@ void TwelveLevels(test::TempAssets& files) {
     std::string levels;
     for (int i = 0; i < 12; ++i) levels += std::string(i ? ", " : "") + "\"maps/m.json\"";
     files.Write("templates/p.json", R"({"object": {"name": "Player", "components": [{"type": "Character"}]}})");
-    files.Write("config/am.json", R"({"levels": [)" + levels + R"(], "players": "templates/p.json", "mainCharacters": [{}]})");
+    files.Write("config/am.json", R"({"levels": [)" + levels +
+                                      R"(], "players": "templates/p.json", "mainCharacters": [{}, {}, {}, {}, {}, {}]})");
 }
 }  // namespace
 
