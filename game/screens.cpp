@@ -15,6 +15,7 @@ bool Shown(const ink::Weak<T>& c) {
     T* p = c.get();
     return p && p->object().activeInHierarchy();
 }
+bool Shown(const ink::Weak<ink::Object>& o) { return o && o->activeInHierarchy(); }
 }  // namespace
 
 ink::Json ScreensShown(ink::Engine& e) {

@@ -125,6 +125,8 @@ Rgba HintArrowAt(float x, float y, float size) {
     Rgba fill = Lerp(Rgba{1.0f, 0.93f, 0.45f, 1}, Rgba{1.0f, 0.76f, 0.12f, 1}, std::clamp(y / size, 0.0f, 1.0f));
     fill.a = Cover(d);
     return Over(out, fill);
+}
+
 // Signed distance (pixels, negative inside) to a five-pointed star standing on two
 // points, centred in a square of `size`.
 float StarDistance(float x, float y, float size) {
