@@ -94,7 +94,7 @@ void FollowView(Engine& e) {
     float sceneScale = 1;
     inkway_view_read(size, safe, &sceneScale);
     game->renderer->sceneScale = sceneScale;
-    auto* window = static_cast<SDL_Window*>(game->renderer->sdlWindow());
+    auto* window = static_cast<SDL_Window*>(game->renderer->window().sdlWindow());
     if (window && size[0] > 0 && size[1] > 0) SDL_SetWindowSize(window, size[0], size[1]);
     e.safeArea.top = safe[0];
     e.safeArea.right = safe[1];
@@ -110,7 +110,7 @@ void Frame() {
     double began = emscripten_get_now();
     try {
         FollowView(e);
-        game->renderer->PumpEvents();
+        game->renderer->window().PumpEvents();
         if (e.quitRequested) {
             e.NotifyQuit();
             emscripten_cancel_main_loop();

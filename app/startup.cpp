@@ -77,7 +77,7 @@ void SetUpEngine(Engine& e, const Options& o) {
 void ForwardBackKey(Engine& e) {
     Renderer* r = e.GetSystem<Renderer>();
     if (!r) return;
-    r->onEvent.push_back([&e](const void* raw) {
+    r->window().onEvent.push_back([&e](const void* raw) {
         const SDL_Event& ev = *static_cast<const SDL_Event*>(raw);
         if (ev.type == SDL_KEYDOWN && !ev.key.repeat &&
             (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.sym == SDLK_AC_BACK))

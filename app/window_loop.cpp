@@ -46,7 +46,7 @@ int RunWindowLoop(Engine& engine, const WindowLoopOptions& o) {
     bool shooting = !o.screenshotPath.empty();
     int frames = shooting && o.frames <= 0 ? 1 : o.frames;
     for (int i = 0; frames <= 0 || i < frames; ++i) {
-        r->PumpEvents();
+        r->window().PumpEvents();
         if (engine.quitRequested) break;
         auto now = Clock::now();
         float dt = std::chrono::duration<float>(now - last).count();

@@ -63,7 +63,7 @@ void RunFrames(benchmark::State& state, Engine& e, Renderer* r, Result& out) {
     int64_t frames = 0;
     auto t0 = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        if (r->hasContext()) r->PumpEvents();
+        if (r->hasContext()) r->window().PumpEvents();
         e.Step();
         draws += r->stats().drawCalls;
         ++frames;

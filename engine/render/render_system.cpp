@@ -1,15 +1,11 @@
 #include "engine/render/render_system.h"
 
-#include <SDL2/SDL.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <future>
 #include <unordered_map>
 
 #include "engine/core/engine.h"
-#include "engine/platform/sdl_subsystems.h"
 #include "engine/render/camera.h"
 #include "engine/render/gl.h"
 #include "engine/render/gl_backend.h"
@@ -23,33 +19,9 @@
 
 namespace ink {
 
-namespace {
-struct OpenedWindow {
-    SDL_Window* window = nullptr;
-    SDL_GLContext context = nullptr;
-    std::unique_ptr<GlBackend> gl;
-    std::string error;   // empty when opened
-};
-
-// Closes what an opening made, on whichever thread asks.
-void Discard(OpenedWindow& o) {
-    if (o.context) SDL_GL_MakeCurrent(o.window, o.context);  // the backend frees its programs in it
-    o.gl.reset();
-    if (o.context) SDL_GL_DeleteContext(o.context);
-    if (o.window) SDL_DestroyWindow(o.window);
-    o.context = nullptr;
-    o.window = nullptr;
-}
-}  // namespace
-
 struct Renderer::Impl {
-    SDL_Window* window = nullptr;
-    SDL_GLContext context = nullptr;
-    bool sdlVideo = false;
     std::unique_ptr<GlBackend> gl;
-    std::future<OpenedWindow> opening;  // BeginOpen's, until Open takes it over
-
-    bool inBackground = false;  // between the phone's background and foreground events
+    std::unique_ptr<GlBackend> opened;  // built in the window's new context, until Open takes it
 
     std::vector<DrawItem> items;
     std::vector<RendererComponent*> owners;  // beside items
@@ -106,13 +78,19 @@ struct Renderer::Impl {
     MeshArrays merge, blob;
 };
 
-namespace {
+// The main camera's view of this frame.
+struct Renderer::View {
+    Camera* cam = nullptr;
+    Color clear;
+    Mat4 viewProj;
+    Vec3 eye, fwd;
+    Quat rot;
+    // Screen pixels per world unit at one unit in front of the eye, for picking the
+    // coarser stand-ins of meshes drawn small.
+    float pixelsPerUnit = 1;
+};
 
-#ifdef __EMSCRIPTEN__
-constexpr const char* kNoContext = "cannot create a WebGL 2 context: ";
-#else
-constexpr const char* kNoContext = "cannot create an OpenGL 3.3 core context: ";
-#endif
+namespace {
 
 // Six planes (a, b, c, d: inside when a*x + b*y + c*z + d >= 0) from a view-projection.
 struct Frustum {
@@ -225,9 +203,22 @@ void UpdateBatches(Renderer::Impl& s, int64_t frame) {
     }
 }
 
+WindowDef WindowDefOf(const RendererDef& d) {
+    WindowDef w;
+    w.width = d.width;
+    w.height = d.height;
+    w.title = d.title;
+    w.vsync = d.vsync;
+    w.resizable = d.resizable;
+    w.hidden = d.hidden;
+    w.orientations = d.orientations;
+    return w;
+}
+
 }  // namespace
 
-Renderer::Renderer(Engine& e, const RendererDef& def) : engine_(e), def_(def), impl_(std::make_unique<Impl>()) {
+Renderer::Renderer(Engine& e, const RendererDef& def)
+    : engine_(e), def_(def), window_(e, WindowDefOf(def)), impl_(std::make_unique<Impl>()) {
     order = -100;
     RegisterRenderAssets(e);
     engine_.screenSize = {float(def.width), float(def.height)};
@@ -241,18 +232,12 @@ Renderer::Renderer(Engine& e, const RendererDef& def) : engine_(e), def_(def), i
 }
 
 Renderer::~Renderer() {
-    if (impl_->opening.valid()) {
-        OpenedWindow o = impl_->opening.get();
-        Discard(o);
-    }
     // The engine's std::functions must not outlive us.
     engine_.screenToRay = nullptr;
     engine_.worldToViewport = nullptr;
     impl_->gl.reset();
     impl_->blobs.reset();
-    if (impl_->context) SDL_GL_DeleteContext(impl_->context);
-    if (impl_->window) SDL_DestroyWindow(impl_->window);
-    if (impl_->sdlVideo) StopSdlSubsystems(SDL_INIT_VIDEO);
+    window_.Close();  // an opening still in flight drops its shaders in its own context
 }
 
 void Renderer::InstallScreenMaths() {
@@ -271,146 +256,37 @@ void Renderer::InstallScreenMaths() {
     };
 }
 
-namespace {
-
-// Touch must not arrive twice: we read fingers ourselves and skip SDL's copies. Set on
-// the thread that starts the opening, before the opening's thread reads them.
-void SetWindowHints(const RendererDef& def) {
-    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    // The phone's back key reaches the game (as SDLK_AC_BACK) instead of closing it.
-    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
-    // Read when the window is created: a phone locks the turn to these.
-    if (!def.orientations.empty()) SDL_SetHint(SDL_HINT_ORIENTATIONS, def.orientations.c_str());
-}
-
-// SDL's video, on the thread that starts the opening: on X11 its start-up switches the
-// process's locale for a moment (to read the keyboard's compose table), which must not
-// happen while another thread of ours reads or writes numbers. False, with the reason.
-bool StartVideo(bool& started, std::string& error) {
-    if (started) return true;
-    if (StartSdlSubsystems(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        error = std::string("no video: ") + SDL_GetError();
-        return false;
-    }
-    started = true;
-    return true;
-}
-
-// What opening needs neither the engine nor the calling thread for: the window, the GL
-// context and the scene shaders. `handOver`: running on a thread of its own, the opening
-// also warms the shaders' pipeline states and then lets the context go for the thread
-// that will draw.
-OpenedWindow OpenWindow(const RendererDef& def, bool handOver) {
-    OpenedWindow o;
-    auto open = [&]() -> std::string {
-#ifdef __EMSCRIPTEN__
-        // The browser: WebGL 2, asked for as OpenGL ES 3.0.
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-#else
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-#endif
-        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-#ifdef __EMSCRIPTEN__
-        // The page chooses the drawing density and gives the window's size in pixels.
-        Uint32 flags = SDL_WINDOW_OPENGL;
-#else
-        Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
-#endif
-        if (def.resizable) flags |= SDL_WINDOW_RESIZABLE;
-        if (def.hidden) flags |= SDL_WINDOW_HIDDEN;
-        o.window = SDL_CreateWindow(def.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, def.width,
-                                    def.height, flags);
-        if (!o.window) return std::string("cannot open a window: ") + SDL_GetError();
-        o.context = SDL_GL_CreateContext(o.window);
-        if (!o.context) return std::string(kNoContext) + SDL_GetError();
-        SDL_GL_MakeCurrent(o.window, o.context);
-        o.gl = std::make_unique<GlBackend>();
+// The scene shaders, built in the window's new context; warmed there too when the
+// window opens on a thread of its own.
+ContextSetup Renderer::SceneShaders() {
+    Impl* s = impl_.get();
+    ContextSetup setup;
+    setup.prepare = [s](bool ownThread, int w, int h) -> std::string {
+        s->opened = std::make_unique<GlBackend>();
         std::string why;
-        if (!o.gl->Init(&why)) return why;
-        if (handOver) {
-            int w = 0, h = 0;
-            SDL_GL_GetDrawableSize(o.window, &w, &h);
-            o.gl->WarmUp(w, h);
-        }
+        if (!s->opened->Init(&why)) return why;
+        if (ownThread) s->opened->WarmUp(w, h);
         return {};
     };
-    o.error = open();
-    if (!o.error.empty()) Discard(o);
-    if (handOver) {
-        if (o.context) SDL_GL_MakeCurrent(o.window, nullptr);
-        // SDL keeps per-thread storage (the current context, its error text) for every
-        // thread that calls it; this one is not SDL's own, so it hands that back itself.
-        SDL_TLSCleanup();
-    }
-    return o;
+    setup.discard = [s] { s->opened.reset(); };
+    return setup;
 }
 
-}  // namespace
-
-void Renderer::BeginOpen() {
-#ifndef __EMSCRIPTEN__
-    if (hasContext() || impl_->opening.valid()) return;
-    SetWindowHints(def_);
-    StartSdl();
-    std::string error;
-    if (!StartVideo(impl_->sdlVideo, error)) return;  // Open tries again and says why
-    RendererDef def = def_;
-    impl_->opening = std::async(std::launch::async, [def] { return OpenWindow(def, true); });
-#endif
-}
+void Renderer::BeginOpen() { window_.BeginOpen(SceneShaders()); }
 
 bool Renderer::Open(std::string* error) {
     if (hasContext()) return true;
-    bool handedOver = impl_->opening.valid();
-    OpenedWindow o;
-    if (handedOver) {
-        o = impl_->opening.get();
-    } else {
-        SetWindowHints(def_);
-        if (StartVideo(impl_->sdlVideo, o.error)) o = OpenWindow(def_, false);
-    }
-    if (!o.error.empty()) {
-        if (error) *error = o.error;
+    if (!window_.Open(SceneShaders(), error)) {
         engine_.screenSize = {float(def_.width), float(def_.height)};
         return false;
     }
-    impl_->window = o.window;
-    impl_->context = o.context;
-    impl_->gl = std::move(o.gl);
-    if (handedOver) SDL_GL_MakeCurrent(impl_->window, impl_->context);
-    SDL_GL_SetSwapInterval(def_.vsync ? 1 : 0);
+    impl_->gl = std::move(impl_->opened);
     engine_.screenSize = drawableSize();
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     engine_.log.Info(std::string("render: OpenGL ") + (version ? version : "?") + " on " + (renderer ? renderer : "?"));
     return true;
 }
-
-bool Renderer::hasContext() const { return impl_->context != nullptr; }
-bool Renderer::canDraw() const { return impl_->context != nullptr && !impl_->inBackground; }
-
-Vec2 Renderer::drawableSize() const {
-    if (!impl_->window) return {float(def_.width), float(def_.height)};
-    int w = 0, h = 0;
-    SDL_GL_GetDrawableSize(impl_->window, &w, &h);
-    return {float(w), float(h)};
-}
-
-Vec2 Renderer::windowSize() const {
-    if (!impl_->window) return {float(def_.width), float(def_.height)};
-    int w = 0, h = 0;
-    SDL_GetWindowSize(impl_->window, &w, &h);
-    return {float(w), float(h)};
-}
-
-void* Renderer::sdlWindow() const { return impl_->window; }
-void* Renderer::glContext() const { return impl_->context; }
 
 Camera* Renderer::mainCamera() const { return Camera::main(engine_); }
 
@@ -428,106 +304,6 @@ bool Renderer::CheckEsShaders(std::string* error) {
     return impl_->gl->CheckEsShaders(error);
 }
 
-// ---- events -----------------------------------------------------------------
-
-void Renderer::HandleEvent(const void* raw) {
-    const SDL_Event& ev = *static_cast<const SDL_Event*>(raw);
-    Impl& s = *impl_;
-    Vec2 win = windowSize(), px = drawableSize();
-    float sx = win.x > 0 ? px.x / win.x : 1, sy = win.y > 0 ? px.y / win.y : 1;
-    // Window coordinates (top left, logical units) to pixels from the bottom left.
-    auto toPixels = [&](float x, float y) { return Vec2{x * sx, px.y - y * sy}; };
-    // Finger positions come normalised, top left.
-    auto fingerPixels = [&] { return Vec2{ev.tfinger.x * px.x, (1 - ev.tfinger.y) * px.y}; };
-    switch (ev.type) {
-        case SDL_MOUSEBUTTONDOWN:
-            if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) break;
-            engine_.pointer.MouseDown(toPixels(float(ev.button.x), float(ev.button.y)));
-            break;
-        case SDL_MOUSEBUTTONUP:
-            if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) break;
-            engine_.pointer.MouseUp(toPixels(float(ev.button.x), float(ev.button.y)));
-            break;
-        case SDL_MOUSEMOTION:
-            if (ev.motion.which == SDL_TOUCH_MOUSEID) break;
-            engine_.pointer.MouseMove(toPixels(float(ev.motion.x), float(ev.motion.y)));
-            break;
-        case SDL_FINGERDOWN:
-            engine_.pointer.FingerDown(ev.tfinger.fingerId, fingerPixels());
-            break;
-        case SDL_FINGERMOTION:
-            engine_.pointer.FingerMove(ev.tfinger.fingerId, fingerPixels());
-            break;
-        case SDL_FINGERUP:
-            engine_.pointer.FingerUp(ev.tfinger.fingerId, fingerPixels());
-            break;
-        case SDL_WINDOWEVENT:
-            if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReportAppEvent(ink::AppEvent::FocusLost);
-            else if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED) ReportAppEvent(ink::AppEvent::Minimized);
-            else if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) ReportAppEvent(ink::AppEvent::FocusGained);
-            else if (ev.window.event == SDL_WINDOWEVENT_RESTORED) ReportAppEvent(ink::AppEvent::Restored);
-            else if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || ev.window.event == SDL_WINDOWEVENT_RESIZED)
-                engine_.screenSize = drawableSize();
-            else if (ev.window.event == SDL_WINDOWEVENT_CLOSE) {
-                engine_.NotifyQuit();
-                engine_.quitRequested = true;
-            }
-            break;
-        case SDL_APP_WILLENTERBACKGROUND:
-            // A phone may take the GL surface away once we are in the background.
-            s.inBackground = true;
-            ReportAppEvent(ink::AppEvent::WillEnterBackground);
-            break;
-        case SDL_APP_DIDENTERFOREGROUND:
-            s.inBackground = false;
-            ReportAppEvent(ink::AppEvent::DidEnterForeground);
-            break;
-        case SDL_QUIT:
-        case SDL_APP_TERMINATING:
-            if (!engine_.quitRequested) engine_.NotifyQuit();
-            engine_.quitRequested = true;
-            break;
-        default:
-            break;
-    }
-}
-
-void Renderer::ReportAppEvent(ink::AppEvent ev) { engine_.OnAppEvent(ev); }
-
-void Renderer::PumpEvents() {
-    if (!impl_->sdlVideo) return;
-    engine_.pointer.BeginFrame();
-    SDL_Event ev;
-    while (SDL_PollEvent(&ev)) {
-        HandleEvent(&ev);
-        for (auto& f : onEvent) f(&ev);
-    }
-    engine_.pointer.EndFrame(engine_.input);
-    engine_.screenSize = drawableSize();
-    UpdateSafeArea();
-}
-
-void Renderer::UpdateSafeArea() {
-    if (engine_.safeAreaFixed || !impl_->window) return;
-    // A full-screen window on a phone: what the display leaves usable (status bar,
-    // notch, home indicator) is what the interface keeps clear of. A desktop window
-    // has no such edges.
-    Engine::Insets in;
-    if (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN) {
-        int d = SDL_GetWindowDisplayIndex(impl_->window);
-        SDL_Rect all, usable;
-        if (d >= 0 && SDL_GetDisplayBounds(d, &all) == 0 && SDL_GetDisplayUsableBounds(d, &usable) == 0) {
-            Vec2 win = windowSize(), px = drawableSize();
-            float sx = win.x > 0 ? px.x / win.x : 1, sy = win.y > 0 ? px.y / win.y : 1;
-            in.left = float(std::max(0, usable.x - all.x)) * sx;
-            in.top = float(std::max(0, usable.y - all.y)) * sy;
-            in.right = float(std::max(0, (all.x + all.w) - (usable.x + usable.w))) * sx;
-            in.bottom = float(std::max(0, (all.y + all.h) - (usable.y + usable.h))) * sy;
-        }
-    }
-    engine_.safeArea = in;
-}
-
 // ---- frame ------------------------------------------------------------------
 
 void Renderer::OnFrameBegin() {}
@@ -537,35 +313,55 @@ void Renderer::OnAfterLateUpdate() {
         if (auto* brain = cam->GetComponent<CameraBrain>(); brain && brain->isActiveAndEnabled()) brain->UpdateRig();
 }
 
+// The frame: the renderers the camera sees, in drawing order, with their blob shadows
+// and static batches, counted (both backends) and then drawn (window backend).
 void Renderer::OnRender() {
-    Impl& s = *impl_;
+    ResetStats();
+    Camera* cam = mainCamera();
+    if (!cam) {
+        ClearWithoutCamera(clearColor);
+        return;
+    }
+    View v;
+    v.cam = cam;
+    v.clear = cam->backgroundColor;
+    v.viewProj = cam->projectionMatrix() * cam->worldToCameraMatrix();
+    v.eye = cam->transform().position();
+    v.fwd = cam->transform().forward();
+    v.rot = cam->transform().rotation();
+    v.pixelsPerUnit = drawableSize().y * 0.5f / std::tan(std::clamp(cam->fieldOfView, 1.0f, 179.0f) * 0.5f * kDeg2Rad);
+
+    CollectItems(v);
+    SortItems();
+    bool haveBlobs = blobShadows && BuildBlobShadows();
+    if (impl_->gl && staticBatching) UpdateBatches(*impl_, engine_.time.frameCount);
+    CountDrawCalls(haveBlobs);
+    if (impl_->gl && canDraw()) DrawScene(v, haveBlobs);
+}
+
+void Renderer::ResetStats() {
     RenderStats& st = stats_;
     st.drawCalls = st.triangles = st.opaque = st.transparent = st.culled = st.batched = 0;
     drawOrder_.clear();
-    Camera* cam = mainCamera();
-    Color clear = cam ? cam->backgroundColor : clearColor;
-    if (!cam) {
-        if (s.gl && !s.inBackground) {
-            FrameParams f;
-            f.clear = clear;
-            f.width = int(drawableSize().x);
-            f.height = int(drawableSize().y);
-            s.gl->BeginFrame(f);
-            s.gl->EndScene();
-        }
-        return;
-    }
-    Mat4 view = cam->worldToCameraMatrix();
-    Mat4 viewProj = cam->projectionMatrix() * view;
-    Frustum frustum(viewProj);
-    Vec3 eye = cam->transform().position();
-    Vec3 fwd = cam->transform().forward();
-    Quat camRot = cam->transform().rotation();
-    // Screen pixels per world unit at one unit in front of the eye, for picking the
-    // coarser stand-ins of meshes drawn small.
-    const float pixelsPerUnit =
-        drawableSize().y * 0.5f / std::tan(std::clamp(cam->fieldOfView, 1.0f, 179.0f) * 0.5f * kDeg2Rad);
+}
 
+void Renderer::ClearWithoutCamera(Color clear) {
+    Impl& s = *impl_;
+    if (!s.gl || !canDraw()) return;
+    FrameParams f;
+    f.clear = clear;
+    f.width = int(drawableSize().x);
+    f.height = int(drawableSize().y);
+    s.gl->BeginFrame(f);
+    s.gl->EndScene();
+}
+
+// This frame's draw items: every renderer with a mesh inside the view (line ribbons and
+// particle quads built for it first), with its material, queue and depth, sorted into
+// the opaque and the transparent lists; still ones are noted for static batching.
+void Renderer::CollectItems(const View& v) {
+    Impl& s = *impl_;
+    Frustum frustum(v.viewProj);
     s.items.clear();
     s.owners.clear();
     s.itemTracks.clear();
@@ -579,22 +375,22 @@ void Renderer::OnRender() {
         // Told by the type record: a dynamic_cast per renderer and frame adds up.
         auto* line = Object::As<LineRenderer>(r);
         auto* ps = line ? nullptr : Object::As<ParticleSystem>(r);
-        if (line) line->BuildRibbon(eye);
+        if (line) line->BuildRibbon(v.eye);
         else if (ps) {
             if (ps->particleCount() == 0) continue;
-            ps->BuildQuads(camRot * Vec3::Right(), camRot * Vec3::Up());
+            ps->BuildQuads(v.rot * Vec3::Right(), v.rot * Vec3::Up());
         }
         Mesh* mesh = r->drawMesh();
         if (!mesh || mesh->triangles().empty()) continue;
         const Impl::Track* track = batching ? NoteStill(s, r, mesh, engine_.time.frameCount) : nullptr;
         Bounds b = r->bounds();
         if (!frustum.Visible(b)) {
-            ++st.culled;
+            ++stats_.culled;
             continue;
         }
         if (!mesh->lods.empty()) {
-            float ahead = std::max(Dot(b.center - eye, fwd), cam->nearClipPlane);
-            mesh = mesh->ForScreenRadius(b.extents.Magnitude() * pixelsPerUnit / ahead);
+            float ahead = std::max(Dot(b.center - v.eye, v.fwd), v.cam->nearClipPlane);
+            mesh = mesh->ForScreenRadius(b.extents.Magnitude() * v.pixelsPerUnit / ahead);
         }
         DrawItem it;
         it.mesh = mesh;
@@ -604,7 +400,7 @@ void Renderer::OnRender() {
         bool isParticles = ps != nullptr;
         if (!m) m = isLine ? s.lineMaterial.get() : isParticles ? s.particleMaterial.get() : nullptr;
         it.material = m;
-        it.depth = Dot(b.center - eye, fwd);
+        it.depth = Dot(b.center - v.eye, v.fwd);
         it.queue = m ? m->queue() : 2000;
         // A lit material faded below full alpha draws with the transparent ones.
         it.transparent = (m && m->transparent()) || (m && m->color().a < 0.999f) || isParticles;
@@ -618,6 +414,12 @@ void Renderer::OnRender() {
         s.itemTracks.push_back(track);
         (it.transparent ? s.transparent : s.opaque).push_back(s.items.size() - 1);
     }
+}
+
+// Opaque front to back, transparent back to front, each by queue first; the draw
+// order others read follows.
+void Renderer::SortItems() {
+    Impl& s = *impl_;
     auto& items = s.items;
     std::sort(s.opaque.begin(), s.opaque.end(), [&](size_t a, size_t b) {
         if (items[a].queue != items[b].queue) return items[a].queue < items[b].queue;
@@ -628,22 +430,24 @@ void Renderer::OnRender() {
         if (items[a].sortingOrder != items[b].sortingOrder) return items[a].sortingOrder < items[b].sortingOrder;
         return items[a].depth > items[b].depth;  // back to front
     });
-    st.opaque = int(s.opaque.size());
-    st.transparent = int(s.transparent.size());
+    stats_.opaque = int(s.opaque.size());
+    stats_.transparent = int(s.transparent.size());
     for (size_t i : s.opaque) drawOrder_.push_back(s.owners[i]);
     for (size_t i : s.transparent) drawOrder_.push_back(s.owners[i]);
+}
 
-    bool haveBlobs = false;
-    if (blobShadows) haveBlobs = BuildBlobShadows();
+namespace {
 
-    if (batching) UpdateBatches(s, engine_.time.frameCount);
-    auto batched = [&](size_t i) { return s.itemTracks[i] && s.itemTracks[i]->batched; };
-    auto count = [&](const DrawItem& it) {
-        ++st.drawCalls;
-        st.triangles += it.mesh->triangleCount();
-    };
+// Each draw call of the frame in order: the opaque items front to back (a static batch
+// where its nearest visible member comes, so the depth test still spares the shading of
+// what lies behind), the blob shadows, the transparent items back to front. `inBatch`
+// hears of each item drawn inside a batch.
+template <class Draw, class InBatch>
+void EachDrawCall(Renderer::Impl& s, bool haveBlobs, Draw&& draw, InBatch&& inBatch) {
+    auto& items = s.items;
     // The batch of an item drawn in one: found by the item's material and culling.
-    auto batchOf = [&](size_t i) -> Impl::Batch* {
+    auto batchOf = [&](size_t i) -> Renderer::Impl::Batch* {
+        if (!s.itemTracks[i] || !s.itemTracks[i]->batched) return nullptr;
         for (size_t k = 0; k < s.batchCount; ++k)
             if (s.batches[k].material == items[i].material && s.batches[k].cull == items[i].cull) return &s.batches[k];
         return nullptr;
@@ -652,37 +456,50 @@ void Renderer::OnRender() {
     batchItem.castShadows = false;
     for (size_t k = 0; k < s.batchCount; ++k) s.batches[k].drawn = false;
     for (size_t i : s.opaque) {
-        if (!batched(i)) {
-            count(items[i]);
-            continue;
-        }
-        Impl::Batch* bt = batchOf(i);
+        Renderer::Impl::Batch* bt = batchOf(i);
         if (!bt) {
-            count(items[i]);
+            draw(items[i]);
             continue;
         }
-        ++st.batched;
+        inBatch();
         if (bt->drawn) continue;
-        bt->drawn = true;  // counted once, where its nearest visible member comes
-        DrawItem batchItem;
+        bt->drawn = true;
         batchItem.mesh = bt->mesh.get();
-        count(batchItem);
+        batchItem.material = bt->material;
+        batchItem.cull = bt->cull;
+        draw(batchItem);
     }
-    DrawItem blobItem;
     if (haveBlobs) {
+        DrawItem blobItem;
         blobItem.mesh = s.blobs.get();
         blobItem.material = s.blobMaterial.get();
         blobItem.transparent = true;
         blobItem.cull = false;
-        count(blobItem);
+        draw(blobItem);
     }
-    for (size_t i : s.transparent) count(items[i]);
+    for (size_t i : s.transparent) draw(items[i]);
+}
 
-    if (!s.gl || s.inBackground) return;
+}  // namespace
+
+// What is or would be drawn: both backends count it.
+void Renderer::CountDrawCalls(bool haveBlobs) {
+    RenderStats& st = stats_;
+    EachDrawCall(
+        *impl_, haveBlobs,
+        [&](const DrawItem& it) {
+            ++st.drawCalls;
+            st.triangles += it.mesh->triangleCount();
+        },
+        [&] { ++st.batched; });
+}
+
+void Renderer::DrawScene(const View& v, bool haveBlobs) {
+    Impl& s = *impl_;
     FrameParams f;
-    f.viewProj = viewProj;
-    f.eye = eye;
-    f.clear = clear;
+    f.viewProj = v.viewProj;
+    f.eye = v.eye;
+    f.clear = v.clear;
     Vec2 d = drawableSize();
     f.width = int(d.x);
     f.height = int(d.y);
@@ -701,28 +518,7 @@ void Renderer::OnRender() {
         f.lightColor = {1, 0.97f, 0.92f, 1};
     }
     s.gl->BeginFrame(f);
-    // A batch draws where its nearest member comes in the front-to-back order, so the
-    // depth test still spares the shading of what lies behind.
-    for (size_t k = 0; k < s.batchCount; ++k) s.batches[k].drawn = false;
-    for (size_t i : s.opaque) {
-        if (!batched(i)) {
-            s.gl->Draw(items[i], st);
-            continue;
-        }
-        Impl::Batch* bt = batchOf(i);
-        if (!bt) {
-            s.gl->Draw(items[i], st);
-            continue;
-        }
-        if (bt->drawn) continue;
-        bt->drawn = true;
-        batchItem.mesh = bt->mesh.get();
-        batchItem.material = bt->material;
-        batchItem.cull = bt->cull;
-        s.gl->Draw(batchItem, st);
-    }
-    if (haveBlobs) s.gl->Draw(blobItem, st);
-    for (size_t i : s.transparent) s.gl->Draw(items[i], st);
+    EachDrawCall(s, haveBlobs, [&](const DrawItem& it) { s.gl->Draw(it, stats_); }, [] {});
     s.gl->EndScene();
 }
 
@@ -840,7 +636,7 @@ void Renderer::OnPresent() {
         shotH_ = h;
         screenshotRequested_ = false;
     }
-    SDL_GL_SwapWindow(impl_->window);
+    window_.Present();
 }
 
 bool Renderer::TakeScreenshot(std::vector<uint8_t>& rgba, int& w, int& h) {

@@ -1,6 +1,7 @@
-// The renderer System: owns the window and GL context (window backend) or nothing
-// (null backend), finds the main camera, runs the camera rig, sets the engine's
-// screen maths, simulates particles and draws the scene.
+// The renderer System: opens the window (engine/platform/window.h) and draws in its GL
+// context (window backend) or draws nothing (null backend); finds the main camera, runs
+// the camera rig, sets the engine's screen maths, builds particles and line ribbons and
+// draws the scene.
 //
 // Frame contract for other systems drawing with raw GL (user interface, debug):
 //   OnRender        the renderer (order -100) clears and draws the 3D scene first.
@@ -18,13 +19,13 @@
 
 #include "engine/core/math.h"
 #include "engine/core/system.h"
+#include "engine/platform/window.h"
 
 namespace ink {
 
 class Engine;
 class Camera;
 class RendererComponent;
-enum class AppEvent;
 
 struct RendererDef {
     bool window = false;       // false: null backend, no window and no GL
@@ -57,25 +58,24 @@ public:
     Renderer(Engine& e, const RendererDef& def);
     ~Renderer() override;
 
-    // Opens the window and the GL 3.3 context (window backend). False, with the reason
-    // in `error`, when no display or no GL is available; the renderer then stays a null
-    // backend so the engine still runs.
+    // Opens the window and the GL 3.3 context (window backend) and builds the scene
+    // shaders in it. False, with the reason in `error`, when no display or no GL is
+    // available; the renderer then stays a null backend so the engine still runs.
     bool Open(std::string* error = nullptr);
-    // Starts opening the window on a thread of its own (the display connection, the GL
-    // driver and the scene shaders take about a tenth of a second here) so the engine
-    // can set up and load meanwhile; Open then waits for it and takes the context over
-    // to the calling thread. Call from the thread that will draw, before Open. Without
-    // threads (the browser) it does nothing and Open does all the work.
+    // Starts opening the window on a thread of its own, the scene shaders with it, so the
+    // engine can set up and load meanwhile; Open then waits for it and takes the context
+    // over to the calling thread. Call from the thread that will draw, before Open.
     void BeginOpen();
 
-    bool hasContext() const;
+    // The window: its events, sizes and SDL handles. Never opened headless.
+    Window& window() { return window_; }
+    const Window& window() const { return window_; }
+
+    bool hasContext() const { return window_.isOpen(); }
     // False while the phone has the app in the background: nothing is drawn then.
-    bool canDraw() const;
+    bool canDraw() const { return window_.isOpen() && !window_.inBackground(); }
     bool headless() const { return !hasContext(); }
-    Vec2 drawableSize() const;  // pixels (what engine.screenSize says)
-    Vec2 windowSize() const;    // logical window units
-    void* sdlWindow() const;    // SDL_Window*, null headless
-    void* glContext() const;    // SDL_GLContext, null headless
+    Vec2 drawableSize() const { return window_.drawableSize(); }  // pixels (what engine.screenSize says)
 
     // The main camera: the first enabled Camera tagged "MainCamera", else the first.
     Camera* mainCamera() const;
@@ -83,12 +83,6 @@ public:
     // The renderers of the last frame in the order they were (or, headless, would
     // have been) drawn: opaque front to back, then transparent back to front.
     const std::vector<RendererComponent*>& drawOrder() const { return drawOrder_; }
-
-    // Reads window events: pointer, lifecycle, resize. Call once per frame before
-    // Engine::Step. Window backend only (no-op headless).
-    void PumpEvents();
-    // Raw SDL events (const SDL_Event*) for systems that want them (text input).
-    std::vector<std::function<void(const void* sdlEvent)>> onEvent;
 
     // Asks for the next presented frame to be read back; fetch with TakeScreenshot.
     void RequestScreenshot() { screenshotRequested_ = true; }
@@ -124,14 +118,22 @@ public:
     struct Impl;
 
 private:
+    struct View;  // the main camera's, for one frame
+
     void InstallScreenMaths();
-    void HandleEvent(const void* sdlEvent);
-    void ReportAppEvent(AppEvent ev);
-    void UpdateSafeArea();
+    ContextSetup SceneShaders();
+    // The frame, in order (OnRender).
+    void ResetStats();
+    void ClearWithoutCamera(Color clear);
+    void CollectItems(const View& v);
+    void SortItems();
     bool BuildBlobShadows();
+    void CountDrawCalls(bool haveBlobs);
+    void DrawScene(const View& v, bool haveBlobs);
 
     Engine& engine_;
     RendererDef def_;
+    Window window_;
     RenderStats stats_;
     std::vector<RendererComponent*> drawOrder_;
     std::unique_ptr<Impl> impl_;

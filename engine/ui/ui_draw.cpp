@@ -334,7 +334,7 @@ struct UiSystem::Draw {
     void Overlay(Engine& e, Renderer* r, const std::vector<OverlayLabel>& labels, const std::vector<std::function<void()>>& debug) {
         if (labels.empty() && debug.empty()) return;
         if (!imgui) {
-            if (!r->sdlWindow()) return;
+            if (!r->window().sdlWindow()) return;
             IMGUI_CHECKVERSION();
             ImGui::CreateContext();
             ImGuiIO& io = ImGui::GetIO();
@@ -345,9 +345,9 @@ struct UiSystem::Draw {
             } catch (const std::exception& ex) {
                 e.log.Warn(std::string("overlay: ") + ex.what() + "; using the built-in font");
             }
-            ImGui_ImplSDL2_InitForOpenGL(static_cast<SDL_Window*>(r->sdlWindow()), r->glContext());
+            ImGui_ImplSDL2_InitForOpenGL(static_cast<SDL_Window*>(r->window().sdlWindow()), r->window().glContext());
             ImGui_ImplOpenGL3_Init(gl::NativeDialect() == gl::Dialect::Es300 ? "#version 300 es" : "#version 330 core");
-            r->onEvent.push_back([](const void* ev) { ImGui_ImplSDL2_ProcessEvent(static_cast<const SDL_Event*>(ev)); });
+            r->window().onEvent.push_back([](const void* ev) { ImGui_ImplSDL2_ProcessEvent(static_cast<const SDL_Event*>(ev)); });
             imgui = true;
         }
         ImGui_ImplOpenGL3_NewFrame();

@@ -16,7 +16,7 @@ out=$(mktemp /tmp/inkway-gl-XXXXXX.log)
 trap 'rm -f "$out"' EXIT
 # Each run starts its search for a free display at a number of its own: parallel
 # runs all starting at :99 could race for the same one.
-xvfb-run -a -n "$(( $$ % 3000 + 100 ))" -s "-screen 0 1280x1280x24" "$tests" --gtest_filter='Window.*' --gtest_brief=1 >"$out" 2>&1
+xvfb-run -a -n "$(( $$ % 3000 + 100 ))" -s "-screen 0 1280x1280x24" "$tests" --gtest_filter='RenderWindow.*' --gtest_brief=1 >"$out" 2>&1
 rc=$?
 cat "$out"
 if [ $rc -ne 0 ]; then

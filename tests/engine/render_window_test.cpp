@@ -21,7 +21,7 @@ using namespace ink;
 
 namespace {
 
-struct Window : ::testing::Test {
+struct RenderWindow : ::testing::Test {
     Engine e{test::QuietDef()};
     Renderer* r = nullptr;
     void SetUp() override {
@@ -39,7 +39,7 @@ struct Window : ::testing::Test {
 
 }  // namespace
 
-TEST_F(Window, DemoSceneDrawsEveryQueueAndShadersBuildForPhones) {
+TEST_F(RenderWindow, DemoSceneDrawsEveryQueueAndShadersBuildForPhones) {
     ASSERT_TRUE(r->hasContext());
     std::string why;
     EXPECT_TRUE(r->CheckEsShaders(&why)) << why;
@@ -61,7 +61,7 @@ TEST_F(Window, DemoSceneDrawsEveryQueueAndShadersBuildForPhones) {
     EXPECT_GT(colours.size(), 60u) << "a lit scene has many shades";
 }
 
-TEST_F(Window, RebuildingAMeshOfTheSameSizeReusesItsBuffers) {
+TEST_F(RenderWindow, RebuildingAMeshOfTheSameSizeReusesItsBuffers) {
     Object* cam = e.CreateObject("cam");
     cam->tag = "MainCamera";
     cam->transform().SetPosition({0, 8, -4});
@@ -83,7 +83,7 @@ TEST_F(Window, RebuildingAMeshOfTheSameSizeReusesItsBuffers) {
     EXPECT_GT(r->stats().bufferAllocations, allocs) << "a bigger mesh grows its buffers";
 }
 
-TEST_F(Window, StillWallsDrawInOneBatchAndLookTheSame) {
+TEST_F(RenderWindow, StillWallsDrawInOneBatchAndLookTheSame) {
     Object* cam = e.CreateObject("cam");
     cam->tag = "MainCamera";
     cam->transform().SetPosition({0, 9, -6});
@@ -136,7 +136,7 @@ TEST_F(Window, StillWallsDrawInOneBatchAndLookTheSame) {
 
 // Materials with an image and without one are drawn by different programs: each shows
 // its own colours, the image tinted by the base colour, the plain one its base colour.
-TEST_F(Window, ImagedAndPlainMaterialsEachShowTheirColours) {
+TEST_F(RenderWindow, ImagedAndPlainMaterialsEachShowTheirColours) {
     Object* cam = e.CreateObject("cam");
     cam->tag = "MainCamera";
     cam->transform().SetPosition({0, 10, 0});
@@ -188,11 +188,11 @@ TEST_F(Window, ImagedAndPlainMaterialsEachShowTheirColours) {
         EXPECT_NEAR(b, a, a / 10) << "the scene at half size covers what it covers at full size";
 }
 
-TEST_F(Window, OnePointerFromMouseOrFirstFingerWithTheOriginBottomLeft) {
-    Vec2 px = r->drawableSize(), win = r->windowSize();
+TEST_F(RenderWindow, OnePointerFromMouseOrFirstFingerWithTheOriginBottomLeft) {
+    Vec2 px = r->drawableSize(), win = r->window().size();
     auto frame = [&](std::initializer_list<SDL_Event> events) {
         for (SDL_Event ev : events) SDL_PushEvent(&ev);
-        r->PumpEvents();
+        r->window().PumpEvents();
         e.Step();
     };
     auto mouse = [](Uint32 type, int x, int y, Uint32 which = 0) {
@@ -249,13 +249,13 @@ TEST_F(Window, OnePointerFromMouseOrFirstFingerWithTheOriginBottomLeft) {
     EXPECT_TRUE(e.input.released);
 }
 
-TEST_F(Window, LifecycleEventsReachTheEngineOnce) {
+TEST_F(RenderWindow, LifecycleEventsReachTheEngineOnce) {
     int background = 0, quit = 0;
     e.onBackground.push_back([&] { ++background; });
     e.onQuit.push_back([&] { ++quit; });
     auto push = [&](std::initializer_list<SDL_Event> events) {
         for (SDL_Event ev : events) SDL_PushEvent(&ev);
-        r->PumpEvents();
+        r->window().PumpEvents();
         e.Step();
     };
     // The display sends focus events of its own as the window comes up; only ours count.
