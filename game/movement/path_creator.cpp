@@ -161,6 +161,7 @@ void PathCreator::Collapse() {
     points.clear();
     points.push_back(transform().position());
     canAddPoints_ = false;
+    collapsed_ = true;
 }
 
 bool PathCreator::PointerHit(ink::Vec3& point) {
@@ -211,6 +212,7 @@ void PathCreator::drawAPath() {
         points.clear();
         stroking_ = true;
         faultTold_ = false;
+        collapsed_ = false;
     }
 
     MapElement* map = RunningMap(e);
@@ -252,7 +254,10 @@ void PathCreator::drawAPath() {
             }
         }
 
-        if (Inside(finishCollider, h)) {
+        // A stroke that failed on the way stays failed: the finish is never added to
+        // the point it fell back to, or the character would walk from there straight
+        // through whatever wall the finger touched.
+        if (!collapsed_ && Inside(finishCollider, h)) {
             canAddPoints_ = false;
             ink::Vec3 fin = finishCollider->transform().position();
             for (auto& p : points)
@@ -265,6 +270,7 @@ void PathCreator::drawAPath() {
         if (map) map->BalloonMovement = true;
         bool stroked = stroking_;
         stroking_ = false;
+        collapsed_ = false;
 
         ink::Vec3 first = points.empty() ? ink::Vec3::Zero() : points.front();
         ink::Vec3 last = points.empty() ? ink::Vec3::Zero() : points.back();

@@ -106,6 +106,7 @@ private:
     uint32_t mask_ = 0;
     bool stroking_ = false;   // the finger went down while drawing was open
     bool faultTold_ = false;  // this stroke's fault has been told
+    bool collapsed_ = false;  // this stroke failed (start missed, wall touched): it never reaches the finish
     bool onButton_ = false;   // the finger went down on a button: a press, not a stroke
     int acceptedInk_ = -1;
 };

@@ -20,13 +20,6 @@ const Vec3 kFinishPos = kFinish;  // where the finish area's object stands
 
 const Vec3 kNearFinish{0, 0, 1};  // 8 from the creator's own position
 
-void ExpectCollapsedToFinish(const std::vector<Vec3>& path, Vec3 own) {
-    ASSERT_EQ(path.size(), 3u);
-    EXPECT_EQ(path[0], own);
-    EXPECT_EQ(path[1], kNearFinish);
-    EXPECT_EQ(path[2], kNearFinish);
-}
-
 }  // namespace
 
 TEST(MovementPathCreator, StrokeFromStartToFinishIsAcceptedOnce) {
@@ -67,37 +60,50 @@ TEST(MovementPathCreator, BalloonsHoldWhileTheFingerIsDown) {
     EXPECT_TRUE(L.mapElement->BalloonMovement);
 }
 
-// Strokes that collapse to the creator's own position and still end at the finish.
-TEST(MovementPathCreator, CollapsedStrokesReachingTheFinishBecomeOwnFinishFinish) {
+// A stroke that collapsed falls back to the creator's own position, here inside the
+// start area; reaching the finish afterwards must not make it a path from there (the
+// character would walk straight through the wall the finger touched). One that reaches
+// the finish cleanly, even twice, is accepted.
+TEST(MovementPathCreator, ACollapsedStrokeNeverReachesTheFinish) {
     struct Case {
         const char* name;
         std::vector<Vec3> waypoints;
+        bool accepted;
     } cases[] = {
-        {"begins outside the start", {{-3, 0, -2}, kNearFinish}},
-        {"touches the wall", {kStart, {4, 0, -2}, {4, 0, 0}, {2, 0, 1}, kNearFinish}},
-        {"begins at the finish", {kNearFinish, {0, 0, -3}}},
-        {"enters the finish twice", {kStart, kNearFinish, {0, 0, -3}, kNearFinish}},
+        {"begins outside the start", {{-3, 0, -2}, kNearFinish}, false},
+        {"touches the wall", {kStart, {4, 0, -2}, {4, 0, 0}, {2, 0, 1}, kNearFinish}, false},
+        {"jumps the wall", {kStart, {2.5f, 0, -2}, {5.5f, 0, 0}, {2, 0, 1}, kNearFinish}, false},
+        {"begins at the finish", {kNearFinish, {0, 0, -3}}, false},
+        {"enters the finish twice", {kStart, kNearFinish, {0, 0, -3}, kNearFinish}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        // Frames more than 9 from the last point are ignored, and after a collapse the
-        // last point is the creator's own: its finish must lie within 9 of it.
+        // Frames more than 9 from the last point are ignored: the finish lies within 9
+        // of the own position, so a collapsed stroke does reach it.
         MovementLevel::Options o;
         o.finishAt = kNearFinish;
         MovementLevel L(o);
+        ASSERT_LT(ink::Distance(kCreatorPos, kNearFinish), 9.0f);
         std::vector<Vec3> stroke;
         for (size_t i = 0; i + 1 < c.waypoints.size(); ++i)
             for (auto& p : MovementLevel::Line(c.waypoints[i], c.waypoints[i + 1])) stroke.push_back(p);
-        L.Stroke(stroke);
-        ASSERT_EQ(L.accepted.size(), 1u);
-        if (std::string(c.name) == "enters the finish twice") {
-            const auto& path = L.accepted[0];
-            ASSERT_GE(path.size(), 4u);
-            EXPECT_EQ(std::count(path.begin(), path.end(), kNearFinish), 2);
-            EXPECT_EQ(path.back(), kNearFinish);
-        } else {
-            ExpectCollapsedToFinish(L.accepted[0], kCreatorPos);
+        // Held on the finish, the stroke is what the release will judge.
+        for (auto& p : stroke) L.Frame(true, p);
+        if (!c.accepted) EXPECT_EQ(L.creator->points, std::vector<Vec3>{kCreatorPos});
+        L.Frame(false, stroke.back());
+        if (!c.accepted) {
+            EXPECT_TRUE(L.accepted.empty());
+            EXPECT_TRUE(L.creator->points.empty());
+            EXPECT_TRUE(L.creator->canCall);
+            EXPECT_EQ(L.creator->hintShows, 1);
+            continue;
         }
+        ASSERT_EQ(L.accepted.size(), 1u);
+        const auto& path = L.accepted[0];
+        ASSERT_GE(path.size(), 4u);
+        EXPECT_NEAR(path.front().z, kStart.z, 0.01);
+        EXPECT_EQ(std::count(path.begin(), path.end(), kNearFinish), 2);
+        EXPECT_EQ(path.back(), kNearFinish);
     }
 }
 
