@@ -227,23 +227,12 @@ private:
     bool areasOk_ = true;
 };
 
-std::string TempDataDir();
-
 // The ink par beside the map is there, and a stroke reaches it: the one it was measured
 // on wins within the par, played on the map alone in a fresh engine, as the solver
 // played it (nothing left over from an earlier play, such as pooled shots, changes it).
 void CheckInkPar(const Options& base, const std::string& map, std::vector<std::string>& out) {
-    Options run = base;
-    run.headless = true;
-    run.network = "reachable";
-    run.dataDir = TempDataDir();
-    struct Cleanup {
-        std::string dir;
-        ~Cleanup() {
-            std::error_code ec;
-            std::filesystem::remove_all(dir, ec);
-        }
-    } cleanup{run.dataDir};
+    ScratchRun scratch(base, "levelcheck");
+    const Options& run = scratch.options();
     Engine e(MakeEngineDef(run));
     e.log.SetEcho(false);
     try {
@@ -315,12 +304,21 @@ void CheckInkPar(const Options& base, const std::string& map, std::vector<std::s
     }
 }
 
-std::string TempDataDir() {
+}  // namespace
+
+ScratchRun::ScratchRun(const Options& base, const std::string& tool) : options_(base) {
     std::random_device rd;
-    return (std::filesystem::temp_directory_path() / ("inkway-levelcheck-" + std::to_string(rd()))).string();
+    options_.headless = true;
+    options_.network = "reachable";  // a check never waits on a probe
+    options_.dataDir =
+        (std::filesystem::temp_directory_path() / ("inkway-" + tool + "-" + std::to_string(rd()))).string();
+    std::filesystem::remove_all(options_.dataDir);
 }
 
-}  // namespace
+ScratchRun::~ScratchRun() {
+    std::error_code ec;
+    std::filesystem::remove_all(options_.dataDir, ec);
+}
 
 std::vector<std::string> ShippedLevels(const Options& base) {
     Engine probe(MakeEngineDef(base));
@@ -338,18 +336,8 @@ LevelCheck CheckMap(const Options& base, const std::string& map, const StrokeTim
     auto& out = result.failures;
     std::string solution = map.size() > 5 ? map.substr(0, map.size() - 5) + ".solution.json" : map;
 
-    Options run = base;
-    run.headless = true;
-    run.network = "reachable";  // the check never waits on a probe
-    run.dataDir = TempDataDir();
-    std::filesystem::remove_all(run.dataDir);
-    struct Cleanup {
-        std::string dir;
-        ~Cleanup() {
-            std::error_code ec;
-            std::filesystem::remove_all(dir, ec);
-        }
-    } cleanup{run.dataDir};
+    ScratchRun scratch(base, "levelcheck");
+    const Options& run = scratch.options();
 
     Engine e(MakeEngineDef(run));
     e.log.SetEcho(false);

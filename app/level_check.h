@@ -27,6 +27,21 @@ struct StrokeTiming {
 // in the configuration). Saves go to a temporary folder that is removed afterwards.
 LevelCheck CheckLevel(const Options& base, const std::string& map, const StrokeTiming& timing = {});
 
+// The options of a run played off screen to check or measure a map: `base` headless,
+// never waiting on a network probe, saving to a temporary folder of its own (named
+// after `tool`) that is removed with the run.
+class ScratchRun {
+public:
+    ScratchRun(const Options& base, const std::string& tool);
+    ~ScratchRun();
+    ScratchRun(const ScratchRun&) = delete;
+    ScratchRun& operator=(const ScratchRun&) = delete;
+    const Options& options() const { return options_; }
+
+private:
+    Options options_;
+};
+
 // The maps listed in config/asset_manager.json `levels`, in play order.
 std::vector<std::string> ShippedLevels(const Options& base);
 

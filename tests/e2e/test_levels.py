@@ -18,10 +18,12 @@ import sys
 from concurrent.futures import ThreadPoolExecutor
 
 sys.path.insert(0, os.path.dirname(__file__))
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
 import play  # noqa: E402
+import play_order  # noqa: E402
 
-ASSETS = os.path.join(os.path.dirname(__file__), "..", "..", "assets")
-LEVELS = json.load(open(os.path.join(ASSETS, "config", "asset_manager.json")))["levels"]
+ASSETS = play_order.ASSETS
+LEVELS = play_order.levels()
 SOLVER = os.path.join(os.path.dirname(os.path.abspath(play.BIN)), "tools", "solver")
 FIRST_PUZZLE = 3  # the first three maps teach drawing, walls and the clock
 PACE = 6  # units a second: a finger's pace
@@ -31,9 +33,9 @@ LAZY_TIMES = [0, 6.5, 13]  # release times of the lazy strokes
 DT = 1 / 60
 
 # KNOWN UNFAIR, BEING FIXED: the maps that fell short of the paced checks when they
-# were written (the maps are being made fair at every release time). Each entry is
-# reported loudly on every run, and a map listed here that passes fails the test: take
-# it off the list as its fix lands, so the list only shrinks.
+# were written (the maps are being made fair at every release time); see
+# tests/support/play_order.py: take a map off the list as its fix lands, so the list
+# only shrinks.
 KNOWN_UNFAIR = {
     "map4": "lazy strokes win",
     "map5": "lazy strokes win",
@@ -84,7 +86,7 @@ def state(dump):
 
 
 def name(index):
-    return os.path.basename(LEVELS[index])[:-len(".json")]
+    return play_order.map_name(LEVELS[index])
 
 
 def draw_frames(points, ends, step):
@@ -183,18 +185,8 @@ for (i, kind, t, step), dump in runs:
         short.setdefault(name(i), []).append("the lazy stroke \"%s\" lifted %g s after the load wins: %s" % (
             kind, step["release"], json.dumps(step["stroke"])))
 
-for i in range(len(LEVELS)):
-    n = name(i)
-    if n in KNOWN_UNFAIR:
-        if n in short:
-            print("KNOWN UNFAIR (being fixed: %s): %s\n    %s" % (KNOWN_UNFAIR[n], n, "\n    ".join(short[n])))
-        else:
-            play.check(False, "%s passes now: take it off KNOWN_UNFAIR" % n)
-        continue
-    for what in short.get(n, []):
-        play.check(False, "%d %s: %s" % (i + 1, n, what))
-if KNOWN_UNFAIR:
-    print("KNOWN UNFAIR maps, not yet fair at a finger's pace: %s" % ", ".join(sorted(KNOWN_UNFAIR)))
+for what in play_order.known_unfair(KNOWN_UNFAIR, short, "at a finger's pace", LEVELS):
+    play.check(False, what)
 
 play.cleanup(*dirs)
 play.finish("levels")

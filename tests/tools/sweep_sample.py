@@ -9,14 +9,16 @@ import re
 import subprocess
 import sys
 
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
+import play_order  # noqa: E402
+
 SOLVER = sys.argv[1] if len(sys.argv) > 1 else "build/tools/solver"
 TIMES = "0,9.5,19"
 LAZY_TIMES = "9.5"  # the level test plays the lazy strokes at three more
 
 # KNOWN UNFAIR, BEING FIXED: the maps that fell short of the sweep when it was written
-# (the maps are being made fair at every release time). Each is printed loudly on every
-# run; a listed map that passes fails the test: take it off the list as its fix lands,
-# so the list only shrinks.
+# (the maps are being made fair at every release time); see tests/support/play_order.py:
+# take a map off the list as its fix lands, so the list only shrinks.
 KNOWN_UNFAIR = {
     "map4": "lazy strokes win",
     "map5": "lazy strokes win",
@@ -53,21 +55,12 @@ short = {}
 for line in p.stdout.splitlines():
     m = re.match(r"\s+(maps/\S+) (unfair at .*|lazy stroke .*)", line)
     if m:
-        short.setdefault(os.path.basename(m.group(1))[:-len(".json")], []).append(m.group(2))
+        short.setdefault(play_order.map_name(m.group(1)), []).append(m.group(2))
 ratios = dict(re.findall(r"^ratio (\w+): ([0-9.]+)$", p.stdout, re.M))
 if set(ratios) != {"fair_release_times", "lazy_strokes_lost", "solved"}:
     failed.append("the sweep prints its three ratios: %s" % ratios)
 
-for name in sorted(set(short) | set(KNOWN_UNFAIR)):
-    if name in KNOWN_UNFAIR:
-        if name in short:
-            print("KNOWN UNFAIR (being fixed: %s): %s\n    %s" % (KNOWN_UNFAIR[name], name, "\n    ".join(short[name])))
-        else:
-            failed.append("%s passes the sweep now: take it off KNOWN_UNFAIR" % name)
-        continue
-    failed += ["%s %s" % (name, what) for what in short[name]]
-if KNOWN_UNFAIR:
-    print("KNOWN UNFAIR maps, not yet fair at every release time: %s" % ", ".join(sorted(KNOWN_UNFAIR)))
+failed += play_order.known_unfair(KNOWN_UNFAIR, short, "at every release time")
 
 for f in failed:
     print("FAIL", f)

@@ -8,7 +8,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -162,27 +161,13 @@ std::string PlaceHints(const std::string& text, const std::string& hintsPath) {
     return text.substr(0, end) + ",\n" + indent + placed + text.substr(end);
 }
 
-std::string TempDataDir() {
-    std::random_device rd;
-    return (std::filesystem::temp_directory_path() / ("inkway-hints-" + std::to_string(rd()))).string();
-}
-
 // Lays one map's arrows; answers an empty string or what went wrong.
 std::string LayMap(const ink::app::Options& base, const std::string& assets, const std::string& map, bool check,
                    bool& changed) {
     using namespace ink;
     changed = false;
-    app::Options run = base;
-    run.headless = true;
-    run.network = "reachable";
-    run.dataDir = TempDataDir();
-    struct Cleanup {
-        std::string dir;
-        ~Cleanup() {
-            std::error_code ec;
-            std::filesystem::remove_all(dir, ec);
-        }
-    } cleanup{run.dataDir};
+    app::ScratchRun scratch(base, "hints");
+    const app::Options& run = scratch.options();
     Engine e(app::MakeEngineDef(run));
     e.log.SetEcho(false);
     std::vector<Vec3> polyline;
