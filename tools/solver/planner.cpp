@@ -221,119 +221,129 @@ bool Spent(const Volley& v, float now) {
 
 }  // namespace
 
-Plan Search(const Timeline& t, const PlanOptions& o) {
-    Plan plan;
-    Danger danger = BuildDanger(t, o);
-    float limit = o.ignoreClock ? 1e9f : t.timeLimit + 0.6f;
-    limit = std::min(limit, float(t.frames) * t.dt);
+namespace {
+
+// One search: the lattice over the floor and its legs, the walk along a leg against
+// the hazards, the clock and the boss's volleys, the search itself over (point, time,
+// flags), and the stroke a finger would draw from what it found.
+class Planner {
+public:
+    Planner(const Timeline& t, const PlanOptions& o)
+        : t_(t), o_(o), danger_(BuildDanger(t, o)), shotReach_(t.radius + 0.1f + o.margin * 0.5f) {
+        limit_ = o.ignoreClock ? 1e9f : t.timeLimit + 0.6f;
+        limit_ = std::min(limit_, float(t.frames) * t.dt);
+        // Volleys already flying at the release were aimed at the character on the start.
+        if (!o.ignoreVolumes)
+            for (auto& tr : t.turrets)
+                for (float vt : tr.times)
+                    if (vt <= 0) early_.push_back(Fire(t, tr, vt, t.start));
+    }
 
     // The lattice: the start, every few cells of open floor, and the pickups.
-    std::vector<ink::Vec3> pts{t.start};
-    int every = std::max(1, int(std::lround(o.spacing / t.cell)));
-    Box finishGuard = Grow(t.finishBox, 0.1f);
-    for (int k = 0; k < t.nz; k += every)
-        for (int i = 0; i < t.nx; i += every) {
-            int c = k * t.nx + i;
-            ink::Vec3 p = t.Centre(c);
-            if (Walkable(t, c) && !finishGuard.Contains(p.x, p.z)) pts.push_back(p);
+    void BuildLattice() {
+        pts_ = {t_.start};
+        int every = std::max(1, int(std::lround(o_.spacing / t_.cell)));
+        Box finishGuard = Grow(t_.finishBox, 0.1f);
+        for (int k = 0; k < t_.nz; k += every)
+            for (int i = 0; i < t_.nx; i += every) {
+                int c = k * t_.nx + i;
+                ink::Vec3 p = t_.Centre(c);
+                if (Walkable(t_, c) && !finishGuard.Contains(p.x, p.z)) pts_.push_back(p);
+            }
+        for (auto& pk : t_.pickups) {
+            ink::Vec3 p{(pk.box.x0 + pk.box.x1) / 2, 0, (pk.box.z0 + pk.box.z1) / 2};
+            if (Walkable(t_, t_.Cell(p.x, p.z))) pts_.push_back(p);
         }
-    for (auto& pk : t.pickups) {
-        ink::Vec3 p{(pk.box.x0 + pk.box.x1) / 2, 0, (pk.box.z0 + pk.box.z1) / 2};
-        if (Walkable(t, t.Cell(p.x, p.z))) pts.push_back(p);
     }
+
     // Legs: lattice points within reach whose straight line is clear, and the last leg
     // into the finish place.
-    std::vector<std::vector<int>> legs(pts.size());
-    std::vector<uint8_t> toFinish(pts.size(), 0);
-    float reach2 = o.reach * o.reach;
-    for (size_t a = 0; a < pts.size(); ++a) {
-        for (size_t b = 0; b < pts.size(); ++b) {
-            if (a == b) continue;
-            float dx = pts[b].x - pts[a].x, dz = pts[b].z - pts[a].z;
-            float d2 = dx * dx + dz * dz;
-            if (d2 > reach2 || d2 < 0.2f) continue;
-            if (Clear(t, pts[a], pts[b], nullptr)) legs[a].push_back(int(b));
+    void BuildLegs() {
+        legs_.assign(pts_.size(), {});
+        toFinish_.assign(pts_.size(), 0);
+        float reach2 = o_.reach * o_.reach;
+        for (size_t a = 0; a < pts_.size(); ++a) {
+            for (size_t b = 0; b < pts_.size(); ++b) {
+                if (a == b) continue;
+                float dx = pts_[b].x - pts_[a].x, dz = pts_[b].z - pts_[a].z;
+                float d2 = dx * dx + dz * dz;
+                if (d2 > reach2 || d2 < 0.2f) continue;
+                if (Clear(t_, pts_[a], pts_[b], nullptr)) legs_[a].push_back(int(b));
+            }
+            float df = std::hypot(t_.finish.x - pts_[a].x, t_.finish.z - pts_[a].z);
+            if (df <= o_.reach * 1.6f && Clear(t_, pts_[a], t_.finish, &t_.finishBox)) toFinish_[a] = 1;
         }
-        float df = std::hypot(t.finish.x - pts[a].x, t.finish.z - pts[a].z);
-        if (df <= o.reach * 1.6f && Clear(t, pts[a], t.finish, &t.finishBox)) toFinish[a] = 1;
     }
 
-    // Walks one leg from `a` at `t0`; false when it meets a hazard or the clock.
-    auto bucketOf = [&](float tm) { return std::min(danger.buckets - 1, int(tm / t.dt) / kBucketFrames); };
-    const float shotReach = t.radius + 0.1f + o.margin * 0.5f;
-    auto walkLeg = [&](ink::Vec3 a, ink::Vec3 b, float t0, uint32_t& flags, float& t1, bool finish,
-                       std::vector<Volley>& volleys, BossState& boss) {
-        float len = std::hypot(b.x - a.x, b.z - a.z);
-        float prev = t0;
-        int n = std::max(1, int(std::ceil(len / (t.cell * 0.5f))));
-        uint32_t off = OffHazards(t, flags);
-        ink::Vec2 dir = len > 0 ? ink::Vec2{(b.x - a.x) / len, (b.z - a.z) / len} : ink::Vec2{0, 1};
-        float held = 0;  // seconds spent striking guards on the way
-        for (int s = 1; s <= n; ++s) {
-            float u = float(s) / float(n);
-            float x = a.x + (b.x - a.x) * u, z = a.z + (b.z - a.z) * u;
-            float tm = t0 + held + len * u / t.speed;
-            if (finish && t.finishBox.Contains(x, z)) {
-                t1 = t0 + held + len / t.speed;
-                return t1 <= limit;
+    // The quickest walk over the lattice, best first on time plus the straight way
+    // left; answers the waypoints from the start to the finish, empty when none.
+    std::vector<ink::Vec3> FindWalk(Plan& plan) {
+        nodes_.push_back({early_, {}, 0, 0, 0, -1});
+        using Entry = std::pair<float, int>;
+        std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> open;
+        std::unordered_set<uint64_t> seen;
+        open.push({Heuristic(t_.start), 0});
+        seen.insert(Key(0, 0, 0));
+        int goal = -1;
+        while (!open.empty()) {
+            auto [f, id] = open.top();
+            open.pop();
+            const Node n = nodes_[size_t(id)];
+            if (goal >= 0 && f >= goalTime_) break;
+            if (long(nodes_.size()) > o_.maxNodes) {
+                plan.budgetSpent = true;
+                break;
             }
-            if (tm > limit) return false;
-            int c = t.Cell(x, z);
-            if (c < 0) return false;
-            if (danger.at(bucketOf(tm), c) & ~off) return false;
-            // Volleys fired now are aimed here; every shot in flight must miss.
-            if (!o.ignoreVolumes) {
-                for (auto& tr : t.turrets) {
-                    // Walking in the fire zone the character shoots: at once, then on its beat.
-                    if (tr.health > 0 && boss.down > 1e8f && tr.zone.Contains(x, z)) {
-                        float before = boss.inZone;
-                        boss.inZone = before < 0 ? 0 : before + (tm - prev);
-                        int shots = int(std::floor(boss.inZone / tr.interval)) + 1;
-                        int was = before < 0 ? 0 : int(std::floor(before / tr.interval)) + 1;
-                        boss.hits += shots - was;
-                        if (boss.hits >= int(tr.health)) boss.down = tm + 0.4f;  // the last shot's flight
-                    }
-                    for (float vt : tr.times)
-                        if (vt > prev && vt <= tm && vt < boss.down) volleys.push_back(Fire(t, tr, vt, {x, 0, z}));
+            ink::Vec3 p = pts_[size_t(n.idx)];
+            if (toFinish_[size_t(n.idx)] && (n.flags & t_.toiletNeeds) == t_.toiletNeeds) {
+                uint32_t fl = n.flags;
+                float t1;
+                std::vector<Volley> vs = n.volleys;
+                BossState bs = n.boss;
+                if (WalkLeg(p, t_.finish, n.time, fl, t1, true, vs, bs) && (goal < 0 || t1 < goalTime_)) {
+                    goal = id;
+                    goalTime_ = t1;
                 }
-                // The walk runs a little early or late against the boss's beat.
-                float slack = o.window * 0.5f;
-                for (auto& v : volleys)
-                    if (Hits(v, x, z, prev - slack, tm + slack, shotReach)) return false;
-                std::erase_if(volleys, [&](const Volley& v) { return Spent(v, tm); });
             }
-            prev = tm;
-            // A guard the character sees first is struck down; the walk waits for the blow.
-            if (o.strikes && !(flags & t.blind))
-                for (size_t g = 0; g < t.guards.size() && g < size_t(kMaxGuards); ++g) {
-                    uint32_t bit = 1u << (kGuardBit + g);
-                    if (flags & bit) continue;
-                    int f = std::min(t.frames - 1, int(tm / t.dt));
-                    if (!Sees(t, {x, 0, z}, dir, t.guards[g].pos[size_t(f)])) continue;
-                    flags |= bit;
-                    off = OffHazards(t, flags);
-                    for (float w = tm; w <= tm + t.strikeTime; w += kBucketFrames * t.dt)
-                        if (danger.at(bucketOf(w), c) & ~off) return false;
-                    held += t.strikeTime;
-                }
-            for (auto& pk : t.pickups) {
-                if ((flags >> pk.flag) & 1u) continue;
-                if ((flags & pk.needs) != pk.needs) continue;
-                if (pk.edge ? Grow(pk.box, t.radius).Contains(x, z) : Touches(t, pk, x, z)) {
-                    flags |= 1u << pk.flag;
-                    off = OffHazards(t, flags);
-                    if (pk.hold > 0) {
-                        for (float w = tm; w <= tm + pk.hold; w += kBucketFrames * t.dt)
-                            if (danger.at(bucketOf(w), c) & ~off) return false;
-                        held += pk.hold;
-                    }
-                }
+            for (int q : legs_[size_t(n.idx)]) {
+                uint32_t fl = n.flags;
+                float t1;
+                std::vector<Volley> vs = n.volleys;
+                BossState bs = n.boss;
+                if (!WalkLeg(p, pts_[size_t(q)], n.time, fl, t1, false, vs, bs)) continue;
+                uint64_t k = Key(q, t1, fl) ^ (uint64_t(std::min(bs.hits, 7)) << 29);
+                if (!seen.insert(k).second) continue;
+                nodes_.push_back({std::move(vs), bs, q, t1, fl, id});
+                open.push({t1 + Heuristic(pts_[size_t(q)]), int(nodes_.size() - 1)});
             }
         }
-        t1 = t0 + held + len / t.speed;
-        return t1 <= limit;
-    };
+        plan.nodes = long(nodes_.size());
+        if (goal < 0) return {};
+        std::vector<ink::Vec3> rev{t_.finish};
+        for (int id = goal; id >= 0; id = nodes_[size_t(id)].parent) rev.push_back(pts_[size_t(nodes_[size_t(id)].idx)]);
+        std::reverse(rev.begin(), rev.end());
+        return rev;
+    }
 
+    // Fewer waypoints, as a player would draw it: a waypoint goes when the walk without
+    // it, played again from the start at its new pace, still keeps clear of everything.
+    void DropWaypoints(std::vector<ink::Vec3>& walk) {
+        for (size_t i = 1; i + 1 < walk.size();) {
+            std::vector<ink::Vec3> fewer = walk;
+            fewer.erase(fewer.begin() + long(i));
+            float total;
+            if (Replay(fewer, total)) {
+                walk = std::move(fewer);
+                goalTime_ = total;
+            } else {
+                ++i;
+            }
+        }
+    }
+
+    float goalTime() const { return goalTime_; }
+
+private:
     struct Node {
         std::vector<Volley> volleys;
         BossState boss;
@@ -342,105 +352,165 @@ Plan Search(const Timeline& t, const PlanOptions& o) {
         uint32_t flags;
         int parent;
     };
-    std::vector<Node> nodes;
-    using Entry = std::pair<float, int>;
-    std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> open;
-    std::unordered_set<uint64_t> seen;
-    auto key = [](int idx, float time, uint32_t flags) {
+
+    static uint64_t Key(int idx, float time, uint32_t flags) {
         return (uint64_t(flags) << 32) | (uint64_t(std::min(511, int(time / kTimeBucket))) << 20) | uint64_t(idx);
-    };
-    auto heuristic = [&](ink::Vec3 p) { return std::hypot(t.finish.x - p.x, t.finish.z - p.z) / t.speed; };
-    // Volleys already flying at the release were aimed at the character on the start.
-    std::vector<Volley> early;
-    if (!o.ignoreVolumes)
-        for (auto& tr : t.turrets)
+    }
+    float Heuristic(ink::Vec3 p) const { return std::hypot(t_.finish.x - p.x, t_.finish.z - p.z) / t_.speed; }
+    int BucketOf(float tm) const { return std::min(danger_.buckets - 1, int(tm / t_.dt) / kBucketFrames); }
+
+    // Whether the moments from `tm` for `hold` seconds are clear at cell `c`.
+    bool ClearWhile(float tm, float hold, int c, uint32_t off) const {
+        for (float w = tm; w <= tm + hold; w += kBucketFrames * t_.dt)
+            if (danger_.at(BucketOf(w), c) & ~off) return false;
+        return true;
+    }
+
+    // Walking in the boss's fire zone the character shoots: at once, then on its beat;
+    // volleys fired meanwhile are aimed here, and every shot in flight must miss.
+    bool DodgeVolleys(float x, float z, float prev, float tm, std::vector<Volley>& volleys, BossState& boss) const {
+        for (auto& tr : t_.turrets) {
+            if (tr.health > 0 && boss.down > 1e8f && tr.zone.Contains(x, z)) {
+                float before = boss.inZone;
+                boss.inZone = before < 0 ? 0 : before + (tm - prev);
+                int shots = int(std::floor(boss.inZone / tr.interval)) + 1;
+                int was = before < 0 ? 0 : int(std::floor(before / tr.interval)) + 1;
+                boss.hits += shots - was;
+                if (boss.hits >= int(tr.health)) boss.down = tm + 0.4f;  // the last shot's flight
+            }
             for (float vt : tr.times)
-                if (vt <= 0) early.push_back(Fire(t, tr, vt, t.start));
-    nodes.push_back({early, {}, 0, 0, 0, -1});
-    open.push({heuristic(t.start), 0});
-    seen.insert(key(0, 0, 0));
-    int goal = -1;
-    float goalTime = 0;
-    while (!open.empty()) {
-        auto [f, id] = open.top();
-        open.pop();
-        const Node n = nodes[size_t(id)];
-        if (goal >= 0 && f >= goalTime) break;
-        if (long(nodes.size()) > o.maxNodes) {
-            plan.budgetSpent = true;
-            break;
+                if (vt > prev && vt <= tm && vt < boss.down) volleys.push_back(Fire(t_, tr, vt, {x, 0, z}));
         }
-        ink::Vec3 p = pts[size_t(n.idx)];
-        if (toFinish[size_t(n.idx)] && (n.flags & t.toiletNeeds) == t.toiletNeeds) {
-            uint32_t fl = n.flags;
-            float t1;
-            std::vector<Volley> vs = n.volleys;
-            BossState bs = n.boss;
-            if (walkLeg(p, t.finish, n.time, fl, t1, true, vs, bs) && (goal < 0 || t1 < goalTime)) {
-                goal = id;
-                goalTime = t1;
+        // The walk runs a little early or late against the boss's beat.
+        float slack = o_.window * 0.5f;
+        for (auto& v : volleys)
+            if (Hits(v, x, z, prev - slack, tm + slack, shotReach_)) return false;
+        std::erase_if(volleys, [&](const Volley& v) { return Spent(v, tm); });
+        return true;
+    }
+
+    // A guard the character sees first is struck down; the walk waits for the blow.
+    bool Strike(float x, float z, ink::Vec2 dir, float tm, int c, uint32_t& flags, uint32_t& off, float& held) const {
+        if (!o_.strikes || (flags & t_.blind)) return true;
+        for (size_t g = 0; g < t_.guards.size() && g < size_t(kMaxGuards); ++g) {
+            uint32_t bit = 1u << (kGuardBit + g);
+            if (flags & bit) continue;
+            int f = std::min(t_.frames - 1, int(tm / t_.dt));
+            if (!Sees(t_, {x, 0, z}, dir, t_.guards[g].pos[size_t(f)])) continue;
+            flags |= bit;
+            off = OffHazards(t_, flags);
+            if (!ClearWhile(tm, t_.strikeTime, c, off)) return false;
+            held += t_.strikeTime;
+        }
+        return true;
+    }
+
+    // The pickups and switches met here; a slip holds the walk where it is.
+    bool Pick(float x, float z, float tm, int c, uint32_t& flags, uint32_t& off, float& held) const {
+        for (auto& pk : t_.pickups) {
+            if ((flags >> pk.flag) & 1u) continue;
+            if ((flags & pk.needs) != pk.needs) continue;
+            if (pk.edge ? Grow(pk.box, t_.radius).Contains(x, z) : Touches(t_, pk, x, z)) {
+                flags |= 1u << pk.flag;
+                off = OffHazards(t_, flags);
+                if (pk.hold > 0) {
+                    if (!ClearWhile(tm, pk.hold, c, off)) return false;
+                    held += pk.hold;
+                }
             }
         }
-        for (int q : legs[size_t(n.idx)]) {
-            uint32_t fl = n.flags;
-            float t1;
-            std::vector<Volley> vs = n.volleys;
-            BossState bs = n.boss;
-            if (!walkLeg(p, pts[size_t(q)], n.time, fl, t1, false, vs, bs)) continue;
-            uint64_t k = key(q, t1, fl) ^ (uint64_t(std::min(bs.hits, 7)) << 29);
-            if (!seen.insert(k).second) continue;
-            nodes.push_back({std::move(vs), bs, q, t1, fl, id});
-            open.push({t1 + heuristic(pts[size_t(q)]), int(nodes.size() - 1)});
-        }
+        return true;
     }
-    plan.nodes = long(nodes.size());
-    if (goal < 0) return plan;
-    plan.found = true;
-    std::vector<ink::Vec3> rev{t.finish};
-    for (int id = goal; id >= 0; id = nodes[size_t(id)].parent) rev.push_back(pts[size_t(nodes[size_t(id)].idx)]);
-    std::reverse(rev.begin(), rev.end());
-    plan.searched = rev;
-    // Fewer waypoints, as a player would draw it: a waypoint goes when the walk without
-    // it, played again from the start at its new pace, still keeps clear of everything.
-    auto simulate = [&](const std::vector<ink::Vec3>& w, float& total) {
+
+    // Walks one leg from `a` at `t0`; false when it meets a hazard or the clock.
+    bool WalkLeg(ink::Vec3 a, ink::Vec3 b, float t0, uint32_t& flags, float& t1, bool finish, std::vector<Volley>& volleys,
+                 BossState& boss) const {
+        float len = std::hypot(b.x - a.x, b.z - a.z);
+        float prev = t0;
+        int n = std::max(1, int(std::ceil(len / (t_.cell * 0.5f))));
+        uint32_t off = OffHazards(t_, flags);
+        ink::Vec2 dir = len > 0 ? ink::Vec2{(b.x - a.x) / len, (b.z - a.z) / len} : ink::Vec2{0, 1};
+        float held = 0;  // seconds spent striking guards on the way
+        for (int s = 1; s <= n; ++s) {
+            float u = float(s) / float(n);
+            float x = a.x + (b.x - a.x) * u, z = a.z + (b.z - a.z) * u;
+            float tm = t0 + held + len * u / t_.speed;
+            if (finish && t_.finishBox.Contains(x, z)) {
+                t1 = t0 + held + len / t_.speed;
+                return t1 <= limit_;
+            }
+            if (tm > limit_) return false;
+            int c = t_.Cell(x, z);
+            if (c < 0) return false;
+            if (danger_.at(BucketOf(tm), c) & ~off) return false;
+            if (!o_.ignoreVolumes && !DodgeVolleys(x, z, prev, tm, volleys, boss)) return false;
+            prev = tm;
+            if (!Strike(x, z, dir, tm, c, flags, off, held)) return false;
+            if (!Pick(x, z, tm, c, flags, off, held)) return false;
+        }
+        t1 = t0 + held + len / t_.speed;
+        return t1 <= limit_;
+    }
+
+    // The whole walk played again from the start.
+    bool Replay(const std::vector<ink::Vec3>& w, float& total) const {
         uint32_t fl = 0;
         float tm = 0;
-        std::vector<Volley> vs = early;
+        std::vector<Volley> vs = early_;
         BossState bs;
         for (size_t i = 1; i < w.size(); ++i) {
             bool last = i + 1 == w.size();
-            if (!Clear(t, w[i - 1], w[i], last ? &t.finishBox : nullptr)) return false;
+            if (!Clear(t_, w[i - 1], w[i], last ? &t_.finishBox : nullptr)) return false;
             float t1;
-            if (!walkLeg(w[i - 1], w[i], tm, fl, t1, last, vs, bs)) return false;
+            if (!WalkLeg(w[i - 1], w[i], tm, fl, t1, last, vs, bs)) return false;
             tm = t1;
         }
         total = tm;
-        return (fl & t.toiletNeeds) == t.toiletNeeds;
-    };
-    for (size_t i = 1; i + 1 < rev.size();) {
-        std::vector<ink::Vec3> fewer = rev;
-        fewer.erase(fewer.begin() + long(i));
-        float total;
-        if (simulate(fewer, total)) {
-            rev = std::move(fewer);
-            goalTime = total;
-        } else {
-            ++i;
-        }
+        return (fl & t_.toiletNeeds) == t_.toiletNeeds;
     }
-    // Legs that carry on in the same direction are one leg to the finger.
-    std::vector<ink::Vec3> out{rev.front()};
-    for (size_t i = 1; i + 1 < rev.size(); ++i) {
-        ink::Vec3 a = out.back(), b = rev[i], c = rev[i + 1];
+
+    const Timeline& t_;
+    const PlanOptions& o_;
+    Danger danger_;
+    float limit_ = 0;
+    const float shotReach_;
+    std::vector<Volley> early_;
+    std::vector<ink::Vec3> pts_;
+    std::vector<std::vector<int>> legs_;
+    std::vector<uint8_t> toFinish_;
+    std::vector<Node> nodes_;
+    float goalTime_ = 0;
+};
+
+// Legs that carry on in the same direction are one leg to the finger.
+std::vector<ink::Vec3> MergeStraightLegs(const std::vector<ink::Vec3>& walk) {
+    std::vector<ink::Vec3> out{walk.front()};
+    for (size_t i = 1; i + 1 < walk.size(); ++i) {
+        ink::Vec3 a = out.back(), b = walk[i], c = walk[i + 1];
         float ux = b.x - a.x, uz = b.z - a.z, vx = c.x - b.x, vz = c.z - b.z;
         float cross = ux * vz - uz * vx, dot = ux * vx + uz * vz;
         float lu = std::hypot(ux, uz), lv = std::hypot(vx, vz);
         bool straight = lu > 0 && lv > 0 && dot > 0 && std::fabs(cross) / (lu * lv) < 0.03f;
         if (!straight) out.push_back(b);
     }
-    out.push_back(rev.back());
-    plan.waypoints = out;
-    plan.time = goalTime;
+    out.push_back(walk.back());
+    return out;
+}
+
+}  // namespace
+
+Plan Search(const Timeline& t, const PlanOptions& o) {
+    Plan plan;
+    Planner planner(t, o);
+    planner.BuildLattice();
+    planner.BuildLegs();
+    std::vector<ink::Vec3> walk = planner.FindWalk(plan);
+    if (walk.empty()) return plan;
+    plan.found = true;
+    plan.searched = walk;
+    planner.DropWaypoints(walk);
+    plan.waypoints = MergeStraightLegs(walk);
+    plan.time = planner.goalTime();
     return plan;
 }
 

@@ -91,338 +91,424 @@ void RunSteps(ink::Engine& e, const ink::Json& steps) {
 
 }  // namespace
 
-Timeline Record(const Setup& setup, const MapRef& map, const Timing& timing, int drawFrames) {
-    Timeline t;
-    t.map = map;
+namespace {
 
-    Session session(setup, map);
-    ink::Engine& e = session.engine();
-    auto& physics = ink::PhysicsWorld::Of(e);
-    inkway::MapElement* m = inkway::GameplayManager::CurrentMap();
-    inkway::Character* player = inkway::GameplayManager::CurrentPlayer();
-    if (!m || !player) throw std::runtime_error("the level has no map or no character");
-    ink::Object& root = m->object();
-    t.name = root.name;
-    t.dt = e.def().fixedFrameStep;
-    t.timeLimit = m->timeLimit;
-    if (auto* mover = player->object().GetComponent<inkway::PlayerMover>()) t.speed = mover->speed;
-    if (auto* body = player->object().GetComponent<ink::CapsuleCollider>()) {
-        t.radius = body->radius;
-        t.height = body->height;
+// Records one map: each step below reads one thing off the running level into the
+// timeline, in the order the level needs them (the grid once the drawing camera has
+// settled, the elements before the release, the frames after it).
+class Recorder {
+public:
+    Recorder(Timeline& t, ink::Engine& e, inkway::MapElement& m, inkway::Character& player)
+        : t_(t), e_(e), m_(m), player_(player), root_(m.object()), physics_(ink::PhysicsWorld::Of(e)), flags_(t.flags) {}
+
+    // The character's speed, body and cone, and how long a blow and a slip hold it.
+    void ReadCharacter() {
+        t_.name = root_.name;
+        t_.dt = e_.def().fixedFrameStep;
+        t_.timeLimit = m_.timeLimit;
+        if (auto* mover = player_.object().GetComponent<inkway::PlayerMover>()) t_.speed = mover->speed;
+        if (auto* body = player_.object().GetComponent<ink::CapsuleCollider>()) {
+            t_.radius = body->radius;
+            t_.height = body->height;
+        }
+        if (auto* eyes = player_.object().GetComponent<inkway::PlayerVision>()) {
+            t_.strikeRadius = eyes->viewRadius;
+            t_.strikeAngle = eyes->viewAngle;
+        }
+        // A blow holds the walk for the attack state's clip and its way back to walking; a
+        // slip on a wet floor for the hurt state's.
+        ink::Animator* anim = player_.object().GetComponentInChildren<ink::Animator>(true);
+        t_.strikeTime = StateHold(anim, "Attack", t_.strikeTime);
+        slip_ = StateHold(anim, "Scissor Kick", 0.75f);
     }
-    if (auto* eyes = player->object().GetComponent<inkway::PlayerVision>()) {
-        t.strikeRadius = eyes->viewRadius;
-        t.strikeAngle = eyes->viewAngle;
+
+    void ReadAreas() {
+        auto start = inkway::NamedPoint(e_, "start"), finish = inkway::NamedPoint(e_, "finish");
+        if (!start || !finish) throw std::runtime_error("the map has no start area or no finish place");
+        t_.start = *start;
+        t_.finish = *finish;
+        if (auto* o = e_.FindWithTag("StartPlace"))
+            if (auto* c = o->GetComponent<ink::Collider>()) t_.startBox = BoxOf(c->bounds());
+        if (auto* o = e_.FindWithTag("FinishPlace"))
+            if (auto* c = o->GetComponent<ink::Collider>()) t_.finishBox = BoxOf(c->bounds());
     }
-    // A blow holds the walk for the attack state's clip and its way back to walking; a
-    // slip on a wet floor for the hurt state's.
-    ink::Animator* anim = player->object().GetComponentInChildren<ink::Animator>(true);
-    t.strikeTime = StateHold(anim, "Attack", t.strikeTime);
-    float slip = StateHold(anim, "Scissor Kick", 0.75f);
-    auto start = inkway::NamedPoint(e, "start"), finish = inkway::NamedPoint(e, "finish");
-    if (!start || !finish) throw std::runtime_error("the map has no start area or no finish place");
-    t.start = *start;
-    t.finish = *finish;
-    if (auto* o = e.FindWithTag("StartPlace"))
-        if (auto* c = o->GetComponent<ink::Collider>()) t.startBox = BoxOf(c->bounds());
-    if (auto* o = e.FindWithTag("FinishPlace"))
-        if (auto* c = o->GetComponent<ink::Collider>()) t.finishBox = BoxOf(c->bounds());
+
     // No stroke is drawn quicker than the straight one; none is lifted before it is drawn.
-    t.drawFrames = std::max(drawFrames, DrawFrames({t.start, t.finish}, timing.pace, t.dt));
-    t.timing = timing;
-    t.timing.release = std::max(timing.release, EarliestRelease(t.drawFrames, t.dt));
-
-    // The level plays on without anyone walking it: nothing sees, touches or strikes.
-    player->object().SetActive(false);
+    void ReadTiming(const Timing& timing, int drawFrames) {
+        t_.drawFrames = std::max(drawFrames, DrawFrames({t_.start, t_.finish}, timing.pace, t_.dt));
+        t_.timing = timing;
+        t_.timing.release = std::max(timing.release, EarliestRelease(t_.drawFrames, t_.dt));
+    }
 
     // A few frames for the drawing camera to settle (no more than the stroke leaves
-    // before it lands), then the grid under it.
-    long landing = std::lround(t.timing.release / double(t.dt)) - 1 - t.drawFrames;
-    RunSteps(e, ink::Json::array({ink::Json{{"frames", std::min<long>(10, landing)}}}));
-    inkway::PathCreator* creator = m->pathCreator();
-    std::vector<Box> walls;
-    if (creator)
-        for (auto& w : creator->walls())
-            if (Live(w.get())) walls.push_back(BoxOf(w->bounds()));
-    // Which way the drawing screen's right runs on the floor.
-    {
-        ink::Vec3 o, ax, az;
-        if (e.worldToViewport && e.worldToViewport(inkway::SurfacePoint(e, t.start.x, t.start.z), o) &&
-            e.worldToViewport(inkway::SurfacePoint(e, t.start.x + 1, t.start.z), ax) &&
-            e.worldToViewport(inkway::SurfacePoint(e, t.start.x, t.start.z + 1), az)) {
-            float gx = ax.x - o.x, gz = az.x - o.x, l = std::hypot(gx, gz);
-            if (l > 1e-6f) t.screenRight = {gx / l, gz / l};
-        }
-    }
-    Box area{1e9f, 1e9f, -1e9f, -1e9f, 0, 0};
-    for (auto* c : root.GetComponentsInChildren<ink::Collider>()) {
-        Box b = BoxOf(c->bounds());
-        area.x0 = std::min(area.x0, b.x0), area.z0 = std::min(area.z0, b.z0);
-        area.x1 = std::max(area.x1, b.x1), area.z1 = std::max(area.z1, b.z1);
-    }
-    if (area.x1 - area.x0 > 200 || area.z1 - area.z0 > 200) throw std::runtime_error("the map is larger than 200 units");
-    t.x0 = area.x0;
-    t.z0 = area.z0;
-    t.nx = int(std::ceil((area.x1 - area.x0) / t.cell));
-    t.nz = int(std::ceil((area.z1 - area.z0) / t.cell));
-    t.walk.assign(size_t(t.nx * t.nz), 0);
-    t.draw.assign(size_t(t.nx * t.nz), 0);
-    uint32_t mask = creator ? creator->rayMask() : physics.defaultRaycastLayers();
-    const float clearance = t.radius + 0.05f;
-    for (int c = 0; c < t.nx * t.nz; ++c) {
-        ink::Vec3 p = t.Centre(c);
-        ink::RaycastHit hit;
-        if (!physics.Raycast({p.x, 100, p.z}, {0, -1, 0}, 200, mask, hit, ink::QueryTriggers::Ignore)) continue;
-        if (hit.point.y > 0.3f) continue;  // on top of something, not the floor
-        bool clear = true, offWalls = true;
-        for (auto& w : walls) {
-            if (p.x > w.x0 - clearance && p.x < w.x1 + clearance && p.z > w.z0 - clearance && p.z < w.z1 + clearance)
-                clear = false;
-            if (p.x >= w.x0 - 0.05f && p.x <= w.x1 + 0.05f && p.z >= w.z0 - 0.05f && p.z <= w.z1 + 0.05f) offWalls = false;
-        }
-        if (!offWalls) continue;
-        // What a finger over this spot really hits through the drawing camera.
-        ink::Vec3 world = inkway::SurfacePoint(e, p.x, p.z), vp;
-        ink::Ray ray;
-        bool seen = false;
-        if (e.worldToViewport && e.worldToViewport(world, vp) && e.screenToRay &&
-            e.screenToRay({vp.x * e.screenSize.x, vp.y * e.screenSize.y}, ray)) {
-            ink::RaycastHit h;
-            if (physics.Raycast(ray.origin, ray.direction, ink::PhysicsWorld::kInfinity, mask, h))
-                seen = std::hypot(h.point.x - p.x, h.point.z - p.z) < 0.2f;
-        }
-        t.draw[size_t(c)] = seen;
-        t.walk[size_t(c)] = seen && clear;
+    // before it lands).
+    void SettleCamera() {
+        long landing = std::lround(t_.timing.release / double(t_.dt)) - 1 - t_.drawFrames;
+        RunSteps(e_, ink::Json::array({ink::Json{{"frames", std::min<long>(10, landing)}}}));
     }
 
-    // Switches, pickups and hazards.
-    Flags flags(t.flags);
+    // Which way the drawing screen's right runs on the floor.
+    void ReadScreenRight() {
+        ink::Vec3 o, ax, az;
+        if (e_.worldToViewport && e_.worldToViewport(inkway::SurfacePoint(e_, t_.start.x, t_.start.z), o) &&
+            e_.worldToViewport(inkway::SurfacePoint(e_, t_.start.x + 1, t_.start.z), ax) &&
+            e_.worldToViewport(inkway::SurfacePoint(e_, t_.start.x, t_.start.z + 1), az)) {
+            float gx = ax.x - o.x, gz = az.x - o.x, l = std::hypot(gx, gz);
+            if (l > 1e-6f) t_.screenRight = {gx / l, gz / l};
+        }
+    }
+
+    // The floor grid under the drawing camera: where a finger is taken and where the
+    // character fits between the walls.
+    void ReadFloor() {
+        inkway::PathCreator* creator = m_.pathCreator();
+        std::vector<Box> walls;
+        if (creator)
+            for (auto& w : creator->walls())
+                if (Live(w.get())) walls.push_back(BoxOf(w->bounds()));
+        Box area{1e9f, 1e9f, -1e9f, -1e9f, 0, 0};
+        for (auto* c : root_.GetComponentsInChildren<ink::Collider>()) {
+            Box b = BoxOf(c->bounds());
+            area.x0 = std::min(area.x0, b.x0), area.z0 = std::min(area.z0, b.z0);
+            area.x1 = std::max(area.x1, b.x1), area.z1 = std::max(area.z1, b.z1);
+        }
+        if (area.x1 - area.x0 > 200 || area.z1 - area.z0 > 200) throw std::runtime_error("the map is larger than 200 units");
+        t_.x0 = area.x0;
+        t_.z0 = area.z0;
+        t_.nx = int(std::ceil((area.x1 - area.x0) / t_.cell));
+        t_.nz = int(std::ceil((area.z1 - area.z0) / t_.cell));
+        t_.walk.assign(size_t(t_.nx * t_.nz), 0);
+        t_.draw.assign(size_t(t_.nx * t_.nz), 0);
+        uint32_t mask = creator ? creator->rayMask() : physics_.defaultRaycastLayers();
+        const float clearance = t_.radius + 0.05f;
+        for (int c = 0; c < t_.nx * t_.nz; ++c) {
+            ink::Vec3 p = t_.Centre(c);
+            ink::RaycastHit hit;
+            if (!physics_.Raycast({p.x, 100, p.z}, {0, -1, 0}, 200, mask, hit, ink::QueryTriggers::Ignore)) continue;
+            if (hit.point.y > 0.3f) continue;  // on top of something, not the floor
+            bool clear = true, offWalls = true;
+            for (auto& w : walls) {
+                if (p.x > w.x0 - clearance && p.x < w.x1 + clearance && p.z > w.z0 - clearance && p.z < w.z1 + clearance)
+                    clear = false;
+                if (p.x >= w.x0 - 0.05f && p.x <= w.x1 + 0.05f && p.z >= w.z0 - 0.05f && p.z <= w.z1 + 0.05f) offWalls = false;
+            }
+            if (!offWalls) continue;
+            bool seen = FingerTakes(p, mask);
+            t_.draw[size_t(c)] = seen;
+            t_.walk[size_t(c)] = seen && clear;
+        }
+    }
+
+    // Switches, pickups and hazards, from what each element declares it is.
+    void ReadElements() {
+        if (!m_.isOpenToilet) t_.toiletNeeds = flags_.Bit("toilet button");
+        std::set<std::string> used{"toilet button"};  // flags something waits for
+        std::vector<Declared> declared = Declare(used);
+        for (auto& u : inkway::UndeclaredElements(root_))
+            t_.undeclared.push_back(Below(root_, *u.object) + " (" + u.type + ")");
+        for (auto& d : declared) AddDeclared(d, used);
+    }
+
+    // The guards, and every cone but the character's own.
+    void ReadGuardsAndCones() {
+        for (auto* g : root_.GetComponentsInChildren<inkway::Enemy>()) {
+            t_.guards.push_back({Below(root_, g->object()), {}, {}});
+            guardRefs_.emplace_back(g);
+        }
+        for (auto* f : e_.FindObjectsOfType<inkway::FieldOfViewPlayer>(true)) {
+            if (dynamic_cast<inkway::PlayerVision*>(f)) continue;
+            Hazard h;
+            h.path = Below(root_, f->object());
+            h.cone = true;
+            inkway::Enemy* owner = f->object().GetComponent<inkway::Enemy>();
+            h.what = owner ? "guard's cone" : "camera's cone";
+            h.offBy = boxBit_;
+            for (size_t g = 0; g < guardRefs_.size(); ++g)
+                if (guardRefs_[g].get() == owner && owner) h.guard = int(g);
+            t_.hazards.push_back(h);
+            watched_.push_back({t_.hazards.size() - 1, nullptr, f});
+        }
+    }
+
+    // The finger lands on the start when the stroke would, rests there while it would
+    // be drawn, and lifts at the release.
+    void HoldAndRelease() {
+        ink::Json hold = ink::Json::array();
+        for (int i = 0; i + 1 < t_.drawFrames; ++i) hold.push_back("start");
+        RunSteps(e_, ink::Json::array({ink::Json{{"stroke", hold}, {"pace", t_.timing.pace}, {"release", t_.timing.release}}}));
+        // A finger lifted on the start is no stroke: tell the level one was taken, as the
+        // path creator does, so whatever waits for the stroke starts now.
+        m_.EnemyMovement = true;
+        inkway::EventManager::EnemyMovementEvent();
+    }
+
+    void ReadBosses() {
+        for (auto* b : root_.GetComponentsInChildren<inkway::Boss>()) {
+            Turret tr;
+            tr.path = Below(root_, b->object());
+            ink::Vec3 p = b->transform().position();
+            tr.pos = {p.x, p.z};
+            tr.angles.assign(std::begin(inkway::kBossVolleyAngles), std::end(inkway::kBossVolleyAngles));
+            tr.health = b->maxHealth;
+            tr.interval = player_.waitTime;
+            bool zone = false;
+            for (auto* z : root_.GetComponentsInChildren<inkway::FireZone>())
+                if (z->target.get() == &b->object())
+                    if (auto* c = z->object().GetComponent<ink::Collider>()) tr.zone = BoxOf(c->bounds()), zone = true;
+            if (!zone) tr.health = 0;
+            t_.turrets.push_back(tr);
+            bosses_.emplace_back(b);
+        }
+    }
+
+    // The level frame by frame after the release, until well past its time limit.
+    void PlayFrames() {
+        t_.frames = int(std::ceil((t_.timeLimit + 2.5f) / t_.dt));
+        for (int f = 0; f < t_.frames; ++f) {
+            e_.Step();
+            WatchShots(f);
+            // The volleys fired at the character on the start pad before the release: the
+            // boss keeps its own beat.
+            if (f == t_.frames - 1)
+                for (auto& tr : t_.turrets)
+                    if (tr.times.size() >= 2) {
+                        float beat = tr.times[1] - tr.times[0];
+                        tr.times.insert(tr.times.begin(), {tr.times[0] - 2 * beat, tr.times[0] - beat});
+                    }
+            for (auto& w : watched_) RecordHazard(t_.hazards[w.hazard], w);
+            RecordGuards();
+        }
+    }
+
+    // What stops a boss's shot: its ray meets any collider it may hit (triggers too) at
+    // the height it flies, but the boss's own.
+    void ReadShotBlockers() {
+        t_.solid.assign(t_.walk.size(), 0);
+        if (bosses_.empty()) return;
+        uint32_t layers = physics_.defaultRaycastLayers();
+        for (auto* c : root_.GetComponentsInChildren<ink::Collider>()) {
+            if (!((layers >> c->object().layer) & 1u)) continue;
+            if (c->object().GetComponentInParent<inkway::Boss>()) continue;
+            Box b = BoxOf(c->bounds());
+            if (b.y1 < shotHeight_ || b.y0 > shotHeight_) continue;
+            for (int k = 0; k < t_.nz; ++k)
+                for (int i = 0; i < t_.nx; ++i) {
+                    ink::Vec3 p = t_.Centre(k * t_.nx + i);
+                    if (b.Contains(p.x, p.z)) t_.solid[size_t(k * t_.nx + i)] = 1;
+                }
+        }
+    }
+
+private:
     struct Watched {
         size_t hazard;
         ink::Weak<ink::Collider> collider;
         ink::Weak<inkway::FieldOfViewPlayer> cone;
     };
-    std::vector<Watched> watched;
-    auto addVolume = [&](ink::Collider* c, const std::string& what, uint32_t offBy) {
-        Hazard h;
-        h.path = Below(root, c->object());
-        h.what = what;
-        h.offBy = offBy;
-        t.hazards.push_back(h);
-        watched.push_back({t.hazards.size() - 1, c, nullptr});
-    };
-    auto addPickup = [&](ink::Collider* c, const std::string& what, const std::string& flag, uint32_t needs) -> Pickup& {
-        Pickup p;
-        p.path = Below(root, c->object());
-        p.what = what;
-        p.box = BoxOf(c->bounds());
-        p.flag = flags.Index(flag);
-        p.needs = needs;
-        t.pickups.push_back(p);
-        return t.pickups.back();
-    };
-    if (!m->isOpenToilet) t.toiletNeeds = flags.Bit("toilet button");
-    uint32_t boxBit = 0;
-    // What each element declares it is. Objects, hidden ones too (a gate or a hazard
-    // may be switched on later in the level), with the roles of their components; a
-    // gate's flags switch off the hazards of its object.
+    // An object with the roles of its components.
     struct Declared {
         ink::Object* object;
         std::vector<inkway::ElementRole> roles;
     };
-    std::vector<Declared> declared;
-    std::set<std::string> used{"toilet button"};  // flags something waits for
-    std::function<void(ink::Object&)> walk = [&](ink::Object& o) {
-        Declared d{&o, {}};
-        for (auto& c : o.components())
-            if (inkway::RoleFn fn = inkway::RolesOf(&c->typeInfo()))
-                for (auto& r : fn(*c)) d.roles.push_back(r);
-        for (auto& r : d.roles) {
-            for (auto& f : r.offBy) used.insert(f);
-            if (!r.needs.empty()) used.insert(r.needs);
-        }
-        if (!d.roles.empty()) declared.push_back(std::move(d));
-        for (ink::Transform* c : o.transform().children()) walk(c->object());
-    };
-    walk(root);
-    for (auto& u : inkway::UndeclaredElements(root))
-        t.undeclared.push_back(Below(root, *u.object) + " (" + u.type + ")");
     using Kind = inkway::ElementRole::Kind;
-    for (auto& d : declared) {
+
+    // What a finger over this spot really hits through the drawing camera.
+    bool FingerTakes(ink::Vec3 p, uint32_t mask) {
+        ink::Vec3 world = inkway::SurfacePoint(e_, p.x, p.z), vp;
+        ink::Ray ray;
+        if (e_.worldToViewport && e_.worldToViewport(world, vp) && e_.screenToRay &&
+            e_.screenToRay({vp.x * e_.screenSize.x, vp.y * e_.screenSize.y}, ray)) {
+            ink::RaycastHit h;
+            if (physics_.Raycast(ray.origin, ray.direction, ink::PhysicsWorld::kInfinity, mask, h))
+                return std::hypot(h.point.x - p.x, h.point.z - p.z) < 0.2f;
+        }
+        return false;
+    }
+
+    // Objects, hidden ones too (a gate or a hazard may be switched on later in the
+    // level), with the roles of their components; `used` gathers the flags that
+    // something waits for.
+    std::vector<Declared> Declare(std::set<std::string>& used) {
+        std::vector<Declared> declared;
+        std::function<void(ink::Object&)> walk = [&](ink::Object& o) {
+            Declared d{&o, {}};
+            for (auto& c : o.components())
+                if (inkway::RoleFn fn = inkway::RolesOf(&c->typeInfo()))
+                    for (auto& r : fn(*c)) d.roles.push_back(r);
+            for (auto& r : d.roles) {
+                for (auto& f : r.offBy) used.insert(f);
+                if (!r.needs.empty()) used.insert(r.needs);
+            }
+            if (!d.roles.empty()) declared.push_back(std::move(d));
+            for (ink::Transform* c : o.transform().children()) walk(c->object());
+        };
+        walk(root_);
+        return declared;
+    }
+
+    // One declared object's roles as hazards and pickups; a gate's flags switch off the
+    // hazards of its object.
+    void AddDeclared(const Declared& d, const std::set<std::string>& used) {
         ink::Collider* c = d.object->GetComponent<ink::Collider>();
         uint32_t gates = 0;
         for (auto& r : d.roles)
             if (r.kind == Kind::Gate)
-                for (auto& f : r.offBy) gates |= flags.Bit(f);
+                for (auto& f : r.offBy) gates |= flags_.Bit(f);
         for (auto& r : d.roles) {
             bool acts = r.kind == Kind::Hazard || r.kind == Kind::Switch || r.kind == Kind::Pickup ||
                         r.kind == Kind::Slip || r.kind == Kind::Disguise;
             if (!acts) continue;
             if (!c) {
-                t.undeclared.push_back(Below(root, *d.object) + " (" + r.what + ": it has no collider to act with)");
+                t_.undeclared.push_back(Below(root_, *d.object) + " (" + r.what + ": it has no collider to act with)");
                 continue;
             }
             if (r.kind == Kind::Hazard) {
                 uint32_t off = gates;
-                for (auto& f : r.offBy) off |= flags.Bit(f);
-                addVolume(c, r.what, off);
+                for (auto& f : r.offBy) off |= flags_.Bit(f);
+                AddVolume(c, r.what, off);
             } else if (r.kind == Kind::Slip) {
                 // A slip: the walk goes on after the hurt animation, without the
                 // character's own cone (it strikes no more).
-                Pickup& p = addPickup(c, r.what, "slipped on " + Below(root, *d.object), 0);
-                p.hold = r.hold > 0 ? r.hold : slip;
+                Pickup& p = AddPickup(c, r.what, "slipped on " + Below(root_, *d.object), 0);
+                p.hold = r.hold > 0 ? r.hold : slip_;
                 p.edge = true;
-                t.blind |= 1u << p.flag;
+                t_.blind |= 1u << p.flag;
             } else if (r.kind == Kind::Disguise) {
                 // Inside the box the character is off the layer every cone looks for.
-                addPickup(c, r.what, r.raises, 0);
-                boxBit = flags.Bit(r.raises);
+                AddPickup(c, r.what, r.raises, 0);
+                boxBit_ = flags_.Bit(r.raises);
             } else if (used.count(r.raises)) {
                 // A switch or pickup that nothing waits for changes no plan.
-                addPickup(c, r.what, r.raises, r.needs.empty() ? 0 : flags.Bit(r.needs));
+                AddPickup(c, r.what, r.raises, r.needs.empty() ? 0 : flags_.Bit(r.needs));
             }
         }
     }
-    std::vector<ink::Weak<inkway::Enemy>> guardRefs;
-    for (auto* g : root.GetComponentsInChildren<inkway::Enemy>()) {
-        t.guards.push_back({Below(root, g->object()), {}, {}});
-        guardRefs.emplace_back(g);
-    }
-    for (auto* f : e.FindObjectsOfType<inkway::FieldOfViewPlayer>(true)) {
-        if (dynamic_cast<inkway::PlayerVision*>(f)) continue;
+
+    void AddVolume(ink::Collider* c, const std::string& what, uint32_t offBy) {
         Hazard h;
-        h.path = Below(root, f->object());
-        h.cone = true;
-        inkway::Enemy* owner = f->object().GetComponent<inkway::Enemy>();
-        h.what = owner ? "guard's cone" : "camera's cone";
-        h.offBy = boxBit;
-        for (size_t g = 0; g < guardRefs.size(); ++g)
-            if (guardRefs[g].get() == owner && owner) h.guard = int(g);
-        t.hazards.push_back(h);
-        watched.push_back({t.hazards.size() - 1, nullptr, f});
+        h.path = Below(root_, c->object());
+        h.what = what;
+        h.offBy = offBy;
+        t_.hazards.push_back(h);
+        watched_.push_back({t_.hazards.size() - 1, c, nullptr});
     }
 
-    // The finger lands on the start when the stroke would, rests there while it would
-    // be drawn, and lifts at the release.
-    ink::Json hold = ink::Json::array();
-    for (int i = 0; i + 1 < t.drawFrames; ++i) hold.push_back("start");
-    RunSteps(e, ink::Json::array({ink::Json{{"stroke", hold}, {"pace", t.timing.pace}, {"release", t.timing.release}}}));
-    // A finger lifted on the start is no stroke: tell the level one was taken, as the
-    // path creator does, so whatever waits for the stroke starts now.
-    m->EnemyMovement = true;
-    inkway::EventManager::EnemyMovementEvent();
-
-    std::vector<ink::Weak<inkway::Boss>> bosses;
-    for (auto* b : root.GetComponentsInChildren<inkway::Boss>()) {
-        Turret tr;
-        tr.path = Below(root, b->object());
-        ink::Vec3 p = b->transform().position();
-        tr.pos = {p.x, p.z};
-        tr.angles.assign(std::begin(inkway::kBossVolleyAngles), std::end(inkway::kBossVolleyAngles));
-        tr.health = b->maxHealth;
-        tr.interval = player->waitTime;
-        bool zone = false;
-        for (auto* z : root.GetComponentsInChildren<inkway::FireZone>())
-            if (z->target.get() == &b->object())
-                if (auto* c = z->object().GetComponent<ink::Collider>()) tr.zone = BoxOf(c->bounds()), zone = true;
-        if (!zone) tr.health = 0;
-        t.turrets.push_back(tr);
-        bosses.emplace_back(b);
+    Pickup& AddPickup(ink::Collider* c, const std::string& what, const std::string& flag, uint32_t needs) {
+        Pickup p;
+        p.path = Below(root_, c->object());
+        p.what = what;
+        p.box = BoxOf(c->bounds());
+        p.flag = flags_.Index(flag);
+        p.needs = needs;
+        t_.pickups.push_back(p);
+        return t_.pickups.back();
     }
 
-    // Shots seen in the last frame, by object, with where they were.
-    std::map<const ink::Object*, ink::Vec3> lastShots;
-    float shotHeight = 1.0f;
-    auto watchShots = [&](int f) {
-        if (bosses.empty()) return;
+    // Shots seen in the last frame, by object, with where they were: a fresh one is a
+    // volley (when, from how far ahead of the boss), a known one how fast they fly.
+    void WatchShots(int f) {
+        if (bosses_.empty()) return;
         std::map<const ink::Object*, ink::Vec3> now;
         bool fresh = false;
         ink::Vec3 from;
-        for (auto* s : e.FindObjectsOfType<inkway::ProjectileBoss>()) {
+        for (auto* s : e_.FindObjectsOfType<inkway::ProjectileBoss>()) {
             ink::Vec3 p = s->transform().position();
             now[&s->object()] = p;
-            auto it = lastShots.find(&s->object());
-            if (it != lastShots.end()) {
+            auto it = lastShots_.find(&s->object());
+            if (it != lastShots_.end()) {
                 float moved = std::hypot(p.x - it->second.x, p.z - it->second.z);
-                if (moved > 0) t.turrets[0].speed = moved / t.dt;
+                if (moved > 0) t_.turrets[0].speed = moved / t_.dt;
             } else {
                 fresh = true;
                 from = p;
-                shotHeight = p.y;
+                shotHeight_ = p.y;
             }
         }
-        Turret& tr = t.turrets[0];
+        Turret& tr = t_.turrets[0];
         float ahead = std::hypot(from.x - tr.pos.x, from.z - tr.pos.y);
         if (f >= 0 && fresh) {
-            if (tr.muzzle == 0) tr.muzzle = std::max(0.0f, ahead - tr.speed * t.dt);
-            tr.times.push_back(float(f) * t.dt);
+            if (tr.muzzle == 0) tr.muzzle = std::max(0.0f, ahead - tr.speed * t_.dt);
+            tr.times.push_back(float(f) * t_.dt);
         }
-        lastShots = std::move(now);
-    };
+        lastShots_ = std::move(now);
+    }
 
-    t.frames = int(std::ceil((t.timeLimit + 2.5f) / t.dt));
-    for (int f = 0; f < t.frames; ++f) {
-        e.Step();
-        watchShots(f);
-        // The volleys fired at the character on the start pad before the release: the
-        // boss keeps its own beat.
-        if (f == t.frames - 1)
-            for (auto& tr : t.turrets)
-                if (tr.times.size() >= 2) {
-                    float beat = tr.times[1] - tr.times[0];
-                    tr.times.insert(tr.times.begin(), {tr.times[0] - 2 * beat, tr.times[0] - beat});
+    void RecordHazard(Hazard& h, const Watched& w) {
+        if (h.cone) {
+            inkway::FieldOfViewPlayer* cone = w.cone.get();
+            bool on = cone && cone->visionShown() && cone->object().activeInHierarchy();
+            std::vector<ink::Vec2> fan;
+            Box b{1e9f, 1e9f, -1e9f, -1e9f, 0, 0};
+            if (on) {
+                ink::Vec3 o = cone->transform().position();
+                fan.push_back({o.x, o.z});
+                for (auto& p : cone->cone().points()) fan.push_back({p.x, p.z});
+                for (auto& p : fan) {
+                    b.x0 = std::min(b.x0, p.x), b.z0 = std::min(b.z0, p.y);
+                    b.x1 = std::max(b.x1, p.x), b.z1 = std::max(b.z1, p.y);
                 }
-        for (auto& w : watched) {
-            Hazard& h = t.hazards[w.hazard];
-            if (h.cone) {
-                inkway::FieldOfViewPlayer* cone = w.cone.get();
-                bool on = cone && cone->visionShown() && cone->object().activeInHierarchy();
-                std::vector<ink::Vec2> fan;
-                Box b{1e9f, 1e9f, -1e9f, -1e9f, 0, 0};
-                if (on) {
-                    ink::Vec3 o = cone->transform().position();
-                    fan.push_back({o.x, o.z});
-                    for (auto& p : cone->cone().points()) fan.push_back({p.x, p.z});
-                    for (auto& p : fan) {
-                        b.x0 = std::min(b.x0, p.x), b.z0 = std::min(b.z0, p.y);
-                        b.x1 = std::max(b.x1, p.x), b.z1 = std::max(b.z1, p.y);
-                    }
-                    on = fan.size() >= 3;
-                }
-                h.on.push_back(on);
-                h.box.push_back(b);
-                h.fan.push_back(std::move(fan));
-            } else {
-                ink::Collider* c = w.collider.get();
-                bool on = Live(c);
-                h.on.push_back(on);
-                h.box.push_back(on ? BoxOf(c->bounds()) : Box{});
+                on = fan.size() >= 3;
             }
+            h.on.push_back(on);
+            h.box.push_back(b);
+            h.fan.push_back(std::move(fan));
+        } else {
+            ink::Collider* c = w.collider.get();
+            bool on = Live(c);
+            h.on.push_back(on);
+            h.box.push_back(on ? BoxOf(c->bounds()) : Box{});
         }
-        for (size_t g = 0; g < guardRefs.size(); ++g) {
-            inkway::Enemy* guard = guardRefs[g].get();
+    }
+
+    void RecordGuards() {
+        for (size_t g = 0; g < guardRefs_.size(); ++g) {
+            inkway::Enemy* guard = guardRefs_[g].get();
             ink::Vec3 p = guard ? guard->transform().position() : ink::Vec3{1e6f, 0, 1e6f};
-            t.guards[g].pos.push_back({p.x, p.z});
-            t.guards[g].yaw.push_back(guard ? guard->transform().yaw() : 0);
+            t_.guards[g].pos.push_back({p.x, p.z});
+            t_.guards[g].yaw.push_back(guard ? guard->transform().yaw() : 0);
         }
     }
-    // What stops a boss's shot: its ray meets any collider it may hit (triggers too) at
-    // the height it flies, but the boss's own.
-    t.solid.assign(t.walk.size(), 0);
-    if (!bosses.empty()) {
-        uint32_t layers = physics.defaultRaycastLayers();
-        for (auto* c : root.GetComponentsInChildren<ink::Collider>()) {
-            if (!((layers >> c->object().layer) & 1u)) continue;
-            if (c->object().GetComponentInParent<inkway::Boss>()) continue;
-            Box b = BoxOf(c->bounds());
-            if (b.y1 < shotHeight || b.y0 > shotHeight) continue;
-            for (int k = 0; k < t.nz; ++k)
-                for (int i = 0; i < t.nx; ++i) {
-                    ink::Vec3 p = t.Centre(k * t.nx + i);
-                    if (b.Contains(p.x, p.z)) t.solid[size_t(k * t.nx + i)] = 1;
-                }
-        }
-    }
+
+    Timeline& t_;
+    ink::Engine& e_;
+    inkway::MapElement& m_;
+    inkway::Character& player_;
+    ink::Object& root_;
+    ink::PhysicsWorld& physics_;
+    Flags flags_;
+    float slip_ = 0.75f;
+    uint32_t boxBit_ = 0;
+    std::vector<Watched> watched_;
+    std::vector<ink::Weak<inkway::Enemy>> guardRefs_;
+    std::vector<ink::Weak<inkway::Boss>> bosses_;
+    std::map<const ink::Object*, ink::Vec3> lastShots_;
+    float shotHeight_ = 1.0f;
+};
+
+}  // namespace
+
+Timeline Record(const Setup& setup, const MapRef& map, const Timing& timing, int drawFrames) {
+    Timeline t;
+    t.map = map;
+    Session session(setup, map);
+    inkway::MapElement* m = inkway::GameplayManager::CurrentMap();
+    inkway::Character* player = inkway::GameplayManager::CurrentPlayer();
+    if (!m || !player) throw std::runtime_error("the level has no map or no character");
+    Recorder r(t, session.engine(), *m, *player);
+    r.ReadCharacter();
+    r.ReadAreas();
+    r.ReadTiming(timing, drawFrames);
+    // The level plays on without anyone walking it: nothing sees, touches or strikes.
+    player->object().SetActive(false);
+    r.SettleCamera();
+    r.ReadFloor();
+    r.ReadScreenRight();
+    r.ReadElements();
+    r.ReadGuardsAndCones();
+    r.HoldAndRelease();
+    r.ReadBosses();
+    r.PlayFrames();
+    r.ReadShotBlockers();
     return t;
 }
 
