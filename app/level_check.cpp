@@ -1,7 +1,10 @@
 #include "app/level_check.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <functional>
 #include <map>
 #include <random>
@@ -392,6 +395,19 @@ LevelCheck CheckMap(const Options& base, const std::string& map, const StrokeTim
         out.push_back(solution + ": a reference stroke is {\"stroke\": [points], \"step\": units}");
         return result;
     }
+    {
+        // The room: what the map's colliders span.
+        std::vector<Vec3> polyline;
+        std::string why;
+        Vec2 lo{1e9f, 1e9f}, hi{-1e9f, -1e9f};
+        for (auto* c : spawned->object().GetComponentsInChildren<Collider>()) {
+            if (c->isTrigger) continue;
+            Bounds b = c->bounds();
+            lo = {std::min(lo.x, b.min().x), std::min(lo.y, b.min().z)};
+            hi = {std::max(hi.x, b.max().x), std::max(hi.y, b.max().z)};
+        }
+        if (hi.x > lo.x && StrokePolyline(e, stroke, polyline, why)) result.shape = StrokeShape(polyline, lo, hi);
+    }
     if (hintsRequired) {
         // The arrows follow the stroke played below, so they lie along a stroke that wins.
         std::vector<Vec3> polyline;
@@ -455,6 +471,49 @@ LevelCheck CheckMap(const Options& base, const std::string& map, const StrokeTim
     return result;
 }
 }  // namespace
+
+std::vector<Vec2> StrokeShape(const std::vector<Vec3>& stroke, Vec2 roomMin, Vec2 roomMax) {
+    if (stroke.empty()) return {};
+    // In the room's fractions first, then evenly along the length there: a stroke keeps
+    // its shape in a room twice as long.
+    float w = std::max(1e-3f, roomMax.x - roomMin.x), d = std::max(1e-3f, roomMax.y - roomMin.y);
+    std::vector<Vec2> in;
+    for (auto& p : stroke) in.push_back({(p.x - roomMin.x) / w, (p.z - roomMin.y) / d});
+    std::vector<float> along{0};
+    for (size_t i = 1; i < in.size(); ++i) along.push_back(along.back() + std::hypot(in[i].x - in[i - 1].x, in[i].y - in[i - 1].y));
+    std::vector<Vec2> out;
+    size_t leg = 1;
+    for (int k = 0; k < kShapePoints; ++k) {
+        float at = along.back() * float(k) / float(kShapePoints - 1);
+        while (leg + 1 < in.size() && along[leg] < at) ++leg;
+        Vec2 p = in.front();
+        if (in.size() > 1) {
+            float span = along[leg] - along[leg - 1];
+            float u = span > 0 ? std::clamp((at - along[leg - 1]) / span, 0.0f, 1.0f) : 1.0f;
+            p = {in[leg - 1].x + (in[leg].x - in[leg - 1].x) * u, in[leg - 1].y + (in[leg].y - in[leg - 1].y) * u};
+        }
+        out.push_back(p);
+    }
+    return out;
+}
+
+float ShapeDistance(const std::vector<Vec2>& a, const std::vector<Vec2>& b) {
+    if (a.empty() || a.size() != b.size()) return std::numeric_limits<float>::infinity();
+    float sum = 0;
+    for (size_t i = 0; i < a.size(); ++i) sum += std::hypot(a[i].x - b[i].x, a[i].y - b[i].y);
+    return sum / float(a.size());
+}
+
+std::vector<SharedShape> SharedShapes(const std::vector<LevelCheck>& checks, float within) {
+    std::vector<SharedShape> out;
+    for (size_t i = 0; i < checks.size(); ++i)
+        for (size_t j = i + 1; j < checks.size(); ++j) {
+            float d = ShapeDistance(checks[i].shape, checks[j].shape);
+            if (d < within) out.push_back({checks[i].map, checks[j].map, d});
+        }
+    std::sort(out.begin(), out.end(), [](const SharedShape& x, const SharedShape& y) { return x.distance < y.distance; });
+    return out;
+}
 
 LevelCheck CheckLevel(const Options& base, const std::string& map, const StrokeTiming& timing) {
     LevelCheck result = CheckMap(base, map, timing);

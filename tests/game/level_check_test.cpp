@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 
 #include "app/level_check.h"
 #include "engine/core/json.h"
@@ -206,3 +207,56 @@ TEST(LevelCheck, ALoadErrorNamesTheField) {
 }
 
 }  // namespace
+
+// Solution shapes: a stroke is its points along its length as fractions of the room, so
+// one drawn in a long room and in a hall is one shape, however many points it was
+// written with; strokes that go different ways are far apart.
+TEST(LevelCheck, StrokeShapesAreMeasuredInTheRoom) {
+    using V = std::vector<Vec3>;
+    const Vec2 longLo{-5, -10}, longHi{5, 10}, hallLo{-7, -6}, hallHi{7, 6};
+    // Up the left side, then across to the right: in the long room and in the hall.
+    V leftThenAcross{{0, 0, -8}, {-4, 0, -8}, {-4, 0, 8}, {4, 0, 8}};
+    V sameInHall{{0, 0, -4.8f}, {-5.6f, 0, -4.8f}, {-5.6f, 0, 4.8f}, {5.6f, 0, 4.8f}};
+    V morePoints{{0, 0, -8}, {-2, 0, -8}, {-4, 0, -8}, {-4, 0, 0}, {-4, 0, 8}, {0, 0, 8}, {4, 0, 8}};
+    V rightThenAcross{{0, 0, -8}, {4, 0, -8}, {4, 0, 8}, {-4, 0, 8}};
+    V straight{{0, 0, -8}, {0, 0, 8}};
+    auto shape = [](const V& s, Vec2 lo, Vec2 hi) { return app::StrokeShape(s, lo, hi); };
+    auto base = shape(leftThenAcross, longLo, longHi);
+    ASSERT_EQ(base.size(), size_t(app::kShapePoints));
+    EXPECT_NEAR(base.front().x, 0.5f, 1e-4f);
+    EXPECT_NEAR(base.front().y, 0.1f, 1e-4f);
+    EXPECT_NEAR(base.back().x, 0.9f, 1e-4f);
+    struct Case {
+        const char* name;
+        std::vector<Vec2> other;
+        float lo, hi;  // the distance from `base` lies in [lo, hi]
+    } cases[] = {
+        {"the same stroke in a hall", shape(sameInHall, hallLo, hallHi), 0, 1e-3f},
+        {"written with more points", shape(morePoints, longLo, longHi), 0, 1e-3f},
+        {"straight up the middle", shape(straight, longLo, longHi), 0.2f, 0.5f},
+        {"up the right side instead", shape(rightThenAcross, longLo, longHi), 0.5f, 1.0f},
+        {"no stroke", {}, 1e9f, std::numeric_limits<float>::infinity()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        float d = app::ShapeDistance(base, c.other);
+        EXPECT_GE(d, c.lo);
+        EXPECT_LE(d, c.hi);
+        EXPECT_EQ(d, app::ShapeDistance(c.other, base));
+    }
+
+    // Only the pairs closer than the bar are reported, closest first.
+    std::vector<app::LevelCheck> checks{{"a", {}, base},
+                                        {"b", {}, shape(sameInHall, hallLo, hallHi)},
+                                        {"c", {}, shape(straight, longLo, longHi)},
+                                        {"d", {}, shape(morePoints, longLo, longHi)},
+                                        {"e", {}, {}}};
+    auto shared = app::SharedShapes(checks);
+    ASSERT_EQ(shared.size(), 3u);  // a-b, a-d, b-d
+    for (auto& s : shared) {
+        EXPECT_NE(s.a, "c");
+        EXPECT_NE(s.b, "c");
+        EXPECT_LT(s.distance, app::kSameShape);
+    }
+    EXPECT_LE(shared[0].distance, shared[2].distance);
+}
