@@ -48,7 +48,7 @@ shutil.copytree("assets", assets, dirs_exist_ok=True)
 with open(os.path.join(assets, "maps", "map2.json"), "rb") as f:
     raw = f.read()
 with open(os.path.join(assets, "maps", "map2.json"), "wb") as f:
-    f.write(raw.replace(b'"Wall"', b'"W\xff\xfeall"', 1))
+    f.write(raw.replace(b'"StartPlace"', b'"Start\xff\xfePlace"', 1))
 with tempfile.NamedTemporaryFile("w", suffix=".json", delete=False) as f:
     json.dump({"record": {"CurrentLevel": 1}, "steps": [{"frames": 2}]}, f)
     script = f.name
