@@ -1,6 +1,7 @@
-// Heap allocations per frame in steady play: the heaviest shipped map, its reference
-// stroke drawn, the character walking past the guards; counted by a replaced
-// operator new and malloc family over frames once everything has been shown once.
+// Heap allocations per frame in steady play on every shipped map, its reference stroke
+// drawn, the character walking past the guards; counted by a replaced operator new and
+// malloc family over frames once everything has been shown once. The worst map is
+// named beside the figure; INKWAY_ALLOC_MAP=map25 measures that map alone (headless).
 // Headless always; in the window backend too when a display is there (xvfb-run -a).
 // INKWAY_ALLOC_TRACE=1 prints the call stack of each counted allocation (for
 // `c++filt`), to find where a new one comes from.
@@ -142,28 +143,58 @@ Figure Measure(bool window, int map) {
     return f;
 }
 
+// Every map in one backend: a line per map that allocates, then the worst.
+bool AllMaps(bool window) {
+    const char* backend = window ? " (window)" : "";
+    std::vector<std::string> maps = bench::Maps();
+    bench::Worst worst;
+    double sum = 0;
+    int measured = 0, frames = 0;
+    for (size_t i = 0; i < maps.size(); ++i) {
+        std::string name = bench::MapName(maps[i]);
+        Figure f = Measure(window, int(i));
+        if (!f.ran) {
+            if (window && i == 0) {
+                std::printf("window backend skipped (run under xvfb-run -a): %s\n", f.note.c_str());
+                return true;
+            }
+            std::printf("%s%s: not measured: %s\n", name.c_str(), backend, f.note.c_str());
+            continue;
+        }
+        if (f.perFrame > 0) std::printf("%s%s: %.2f allocations per frame over %d frames\n", name.c_str(), backend, f.perFrame, f.frames);
+        std::fflush(stdout);
+        worst.Take(name, f.perFrame);
+        sum += f.perFrame;
+        frames += f.frames;
+        ++measured;
+    }
+    if (!measured) {
+        std::printf("no map measured%s\n", backend);
+        return false;
+    }
+    std::printf("%d maps%s, %d frames walking: mean %.2f allocations per frame\n", measured, backend, frames, sum / measured);
+    std::printf("allocations per frame%s: %.2f (worst map %s)\n", backend, worst.value, worst.map.c_str());
+    return true;
+}
+
 }  // namespace
 
 int main() {
     tMain = true;
     gTrace = std::getenv("INKWAY_ALLOC_TRACE") != nullptr;
-    std::string name;
-    size_t objects = 0;
-    int map = bench::HeaviestMap(&name, &objects);
-    std::printf("heaviest map: %s (%zu objects)\n", name.c_str(), objects);
-    Figure headless = Measure(false, map);
-    if (!headless.ran) {
-        std::printf("headless run failed: %s\n", headless.note.c_str());
+    if (const char* only = std::getenv("INKWAY_ALLOC_MAP")) {
+        // One map (its name, "map25"), headless, for tracing.
+        std::vector<std::string> maps = bench::Maps();
+        for (size_t i = 0; i < maps.size(); ++i)
+            if (bench::MapName(maps[i]) == only) {
+                Figure f = Measure(false, int(i));
+                std::printf("%s: %.2f allocations per frame over %d frames\n", only, f.perFrame, f.frames);
+                return f.ran ? 0 : 1;
+            }
+        std::printf("no map %s\n", only);
         return 1;
     }
-    std::printf("headless: %d frames walking\n", headless.frames);
-    std::printf("allocations per frame: %.2f\n", headless.perFrame);
-    Figure window = Measure(true, map);
-    if (window.ran) {
-        std::printf("window backend: %d frames walking\n", window.frames);
-        std::printf("allocations per frame (window): %.2f\n", window.perFrame);
-    } else {
-        std::printf("window backend skipped (run under xvfb-run -a): %s\n", window.note.c_str());
-    }
+    if (!AllMaps(false)) return 1;
+    AllMaps(true);
     return 0;
 }

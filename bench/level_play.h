@@ -4,6 +4,8 @@
 #pragma once
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -102,6 +104,67 @@ struct Level {
 inline double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// The shipped maps (paths under assets/), in play order.
+inline std::vector<std::string> Maps() {
+    std::ifstream in(INKWAY_SOURCE_DIR "/assets/config/asset_manager.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    ink::Json am = ink::ParseJson(text.str());
+    std::vector<std::string> out;
+    for (auto& m : am["levels"]) out.push_back(m.get<std::string>());
+    return out;
+}
+
+// "map25" of "maps/map25.json": how the figures name a map.
+inline std::string MapName(const std::string& path) {
+    std::string n = path.substr(path.find_last_of('/') + 1);
+    return n.substr(0, n.find('.'));
+}
+
+// The largest figure taken over the maps and the map it came from.
+struct Worst {
+    std::string map;
+    double value = 0;
+    bool any = false;
+    void Take(const std::string& m, double v) {
+        if (!any || v > value) map = m, value = v, any = true;
+    }
+};
+
+// `frames` frames of play on map `index` (play order), each run by `step(level)`: the
+// level loaded, `prepare(level)` run, its reference stroke drawn and `warm` frames run
+// first; a level that ends (won, caught) is started again and warmed again, so that
+// only frames of play are handed over. False, with `error`, when the stroke cannot be
+// drawn.
+template <class P, class F>
+bool PlayFramesWith(int index, int warm, int frames, P&& prepare, F&& step, std::string* error = nullptr,
+                    bool window = false) {
+    int done = 0, starts = 0;
+    while (done < frames) {
+        if (++starts > 50) break;  // a level that ends during its warm-up every time
+        Level l;
+        if (!l.Open(window)) {
+            if (error) *error = l.error;
+            return false;
+        }
+        l.Load(index);
+        prepare(l);
+        if (!l.Stroke(index)) {
+            if (error) *error = "stroke: " + l.error;
+            return false;
+        }
+        for (int i = 0; i < warm && !l.over(); ++i) l.engine->Step();
+        for (; done < frames && !l.over(); ++done) step(l);
+    }
+    if (done < frames && error) *error = "the level ends during its warm-up";
+    return done == frames;
+}
+
+template <class F>
+bool PlayFrames(int index, int warm, int frames, F&& step, std::string* error = nullptr, bool window = false) {
+    return PlayFramesWith(index, warm, frames, [](Level&) {}, step, error, window);
 }
 
 // The shipped map with the most objects once loaded (guards, cones, elements).
