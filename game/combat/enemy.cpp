@@ -2,6 +2,7 @@
 
 #include "engine/anim/animator.h"
 #include "engine/physics/collider.h"
+#include "engine/scene/object.h"
 #include "game/combat/animator_controller.h"
 #include "game/combat/character_effect.h"
 #include "game/combat/range_attack_pool.h"
@@ -45,6 +46,27 @@ void Enemy::Awake() {
     characterEffect_ = self.GetComponentInChildren<CharacterEffect>(true);
     if (RangeAttackPool* pool = rangeAttackPool()) pool->fov = fieldOfView;
     alive_ = true;
+    frozen_ = false;
+}
+
+void Enemy::OnTriggerEnter(ink::Collider& other) {
+    if (other.object().CompareTag("Goal")) Freeze();
+}
+
+void Enemy::Freeze() {
+    if (frozen_ || !alive_) return;
+    frozen_ = true;
+    alive_ = false;
+    if (EnemyMover* m = enemyMover()) m->canMove = false;
+    DecreaseEnemy();
+    // Blind as well as hidden: the cone looks no more.
+    if (ink::Component* c = cone()) c->SetEnabled(false);
+    if (ink::Animator* a = animator.get()) a->SetEnabled(false);
+    if (materials.empty() || !materials[0]) return;
+    // A body of many parts: the whole guard turns to ice, not one part.
+    if (ink::SkinnedMeshRenderer* r = renderer()) r->SetSharedMaterial(materials[0].ptr);
+    if (ink::Object* body = model.get())
+        for (auto* r : body->GetComponentsInChildren<ink::SkinnedMeshRenderer>(true)) r->SetSharedMaterial(materials[0].ptr);
 }
 
 void Enemy::HideCone() {

@@ -1,6 +1,7 @@
 // A guard driven by the watchers: gathers its companions (cone, patrol mover,
 // animation front end, thrower) and offers what a fight does to it: being pulled in
-// front of the character, being struck, switching off as a fighter.
+// front of the character, being struck, switching off as a fighter. An ice blast (a
+// trigger tagged "Goal": the frozen bomb's burst) freezes it where it stands.
 //
 // The cone is the first component on the guard's own object that declares the
 // method "HideVision" (the vision cone base does), so the guard and its cone only meet
@@ -32,8 +33,8 @@ class RangeAttackPool;
 class Enemy : public ink::Component {
     INK_COMPONENT(Enemy, ink::Component)
 public:
-    std::vector<ink::AssetRef<ink::Material>> materials;  // carried
-    ink::Weak<ink::Object> model;                         // carried
+    std::vector<ink::AssetRef<ink::Material>> materials;  // 0: the frozen look
+    ink::Weak<ink::Object> model;                         // the body
     ink::Weak<ink::Object> shatters;                      // carried
 
 private:
@@ -89,10 +90,16 @@ public:
     ink::CapsuleCollider* bodyCollider() const { return capsuleCollider.get(); }
     // The guard's vision cone (null when the guard has none).
     ink::Component* cone() const { return fieldOfView.get(); }
-    // Not yet pulled into a fight.
+    // Not yet pulled into a fight, nor frozen.
     bool Alive() const { return alive_; }
+    bool frozen() const { return frozen_; }
 
     void Awake() override;
+    void OnTriggerEnter(ink::Collider& other) override;
+
+    // Turned to ice: it no longer walks, looks or fights, and keeps its frozen look
+    // (materials[0]) for the rest of the level.
+    void Freeze();
 
     // Pulled into a fight: hides the cone and slides to `pos` facing `dir` over 0.2 s.
     void CharacterInTarget(ink::Vec3 pos, ink::Vec3 dir);
@@ -116,6 +123,7 @@ private:
     ink::Weak<AnimatorController> animatorController_;
     ink::Weak<CharacterEffect> characterEffect_;
     bool alive_ = true;
+    bool frozen_ = false;
 };
 
 // The first component on `o` that declares `method` (a vision cone declares

@@ -24,7 +24,7 @@ std::string AssetManager::Validate() const {
         return "field \"players\": the configuration lists levels but names no player character template";
     if (players && !RootHas(*players, "Character"))
         return "field \"players\": \"" + players.path + "\" has no Character on its root";
-    if (!(starTimeShare >= 0 && starTimeShare <= 1))
+    if (starTimeShare != kUnset && !(starTimeShare >= 0 && starTimeShare <= 1))
         return "field \"starTimeShare\": a share of the clock from 0 to 1";
     if (!(inkParMargin >= 1 && inkParMargin <= 10))
         return "field \"inkParMargin\": a factor from 1 to 10 on the shortest stroke's ink";

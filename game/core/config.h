@@ -55,16 +55,19 @@ struct AssetManager {
         }
     };
 
+    static constexpr float kUnset = -1;
+
     std::vector<ink::AssetRef<ink::Template>> levels;
     ink::AssetRef<ink::Template> players;
     ink::Vec3 playerSpawnPos;
     std::vector<SkillConfig> skill_offsets;
     std::vector<MainCharacter> mainCharacters;
     std::vector<ItemGift> itemGifts;
-    // Stars: the third is for a win with at least this share of the level's clock left;
-    // a level's ink par is its shortest winning stroke's ink times inkParMargin (read
-    // by the solver when it writes the pars).
-    float starTimeShare = 0.2f;
+    // Stars: the third is for a win with at least this share of the level's clock left
+    // (a designer value with no default here: without it no third star is given, and
+    // the win says why in the log); a level's ink par is its shortest winning stroke's ink times inkParMargin
+    // (read by the solver when it writes the pars).
+    float starTimeShare = kUnset;
     float inkParMargin = 1.25f;
 
     static void Describe(auto& t) {

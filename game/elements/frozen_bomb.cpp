@@ -13,6 +13,10 @@ namespace inkway {
 INK_REGISTER(FrozenBomb)
 INKWAY_NO_ROLE(FrozenBomb, "kicked, it freezes the guards where it lands: the search does not plan with it yet")
 
+void FrozenBomb::Burst(ink::Vec3 at) {
+    if (auto* fx = EffectManager::Instance()) fx->SpawnFrozenBombEffect(at + ink::Vec3{0, 1.2f, 0});
+}
+
 void FrozenBomb::SetOff() {
     if (setOff_) return;
     setOff_ = true;
@@ -27,7 +31,7 @@ void FrozenBomb::OnTriggerEnter(ink::Collider& other) {
     }
     // Resting on the floor it touches the plane from the load: only the landing counts.
     if (!setOff_ || other.object().name != "Plane") return;
-    if (auto* fx = EffectManager::Instance()) fx->SpawnFrozenBombEffect(transform().position() + ink::Vec3{0, 1.2f, 0});
+    Burst(transform().position());
     engine().tweens().Kill(&transform());
     object().SetActive(false);
 }

@@ -1,8 +1,9 @@
 // A freezing bomb lying on the floor. The character sets it off by walking into it: it
 // hops up and bursts into ice the moment it lands back on the floor object named
-// "Plane"; the burst freezes the melee guards within its reach. Lying still it never
-// goes off, so it waits for the player.
+// "Plane"; the burst's ice blast freezes the guards within its reach. Lying still it
+// never goes off, so it waits for the player.
 #pragma once
+#include "engine/core/math.h"
 #include "engine/scene/component.h"
 
 namespace inkway {
@@ -21,6 +22,9 @@ public:
     // The kick: the hop that ends on the floor.
     void SetOff();
     bool setOff() const { return setOff_; }
+    // The burst going off at `at` (on the floor): the ice effect, whose blast (a "Goal"
+    // trigger) freezes every guard it reaches. The freeze item sets it off too.
+    static void Burst(ink::Vec3 at);
 
 private:
     bool setOff_ = false;

@@ -22,7 +22,7 @@ int InkOf(const std::vector<ink::Vec3>& points) {
 bool InkStar(const StarScore& s) { return s.won && (s.inkPar < 0 || s.ink <= s.inkPar); }
 
 bool TimeStar(const StarScore& s) {
-    return s.won && s.timeLimit > 0 && s.timeLeft >= s.timeShare * s.timeLimit - 1e-4f;
+    return s.won && s.timeShare >= 0 && s.timeLimit > 0 && s.timeLeft >= s.timeShare * s.timeLimit - 1e-4f;
 }
 
 int StarsFor(const StarScore& s) { return s.won ? 1 + int(InkStar(s)) + int(TimeStar(s)) : 0; }

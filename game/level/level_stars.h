@@ -28,7 +28,7 @@ struct StarScore {
     int inkPar = -1;       // the level's par; below 0: the level has none and sets no limit
     float timeLeft = 0;    // seconds on the clock when the level was won
     float timeLimit = 0;   // the level's whole clock
-    float timeShare = 1;   // share of the clock that must be left for the third star
+    float timeShare = -1;  // share of the clock that must be left for the third star; below 0: none set, no star
 };
 
 // The second and third stars; both need the win.

@@ -2,10 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/anim/animator.h"
 #include "engine/core/engine.h"
 #include "engine/physics/collider.h"
-#include "engine/render/mesh_renderer.h"
 #include "engine/scene/object.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui_tween.h"
@@ -14,13 +12,13 @@
 #include "game/core/data_manager.h"
 #include "game/core/event_manager.h"
 #include "game/elements/box_pickup.h"
+#include "game/elements/frozen_bomb.h"
 #include "game/elements/item_count.h"
 #include "game/elements/items_manager.h"
 #include "game/elements/laser.h"
 #include "game/elements/obstacles.h"
 #include "game/level/gameplay_manager.h"
 #include "game/level/map_element.h"
-#include "game/movement/enemy_mover.h"
 #include "game/movement/path_creator.h"
 #include "game/presentation/effect_manager.h"
 
@@ -53,19 +51,6 @@ void BlowUp(Enemy& guard) {
     ink::Vec3 at = guard.transform().position();
     guard.object().SetActive(false);
     if (auto* fx = EffectManager::Instance()) fx->SpawnBombExplosionEffect(at);
-}
-
-// Turned to ice where it stands: it no longer walks, looks or fights, and keeps its
-// frozen look for the rest of the level.
-void Freeze(Enemy& guard) {
-    ink::Vec3 at = guard.transform().position();
-    if (EnemyMover* m = guard.enemyMover()) m->canMove = false;
-    guard.DecreaseEnemy();
-    if (ink::Component* cone = guard.cone()) cone->SetEnabled(false);
-    if (ink::Animator* a = guard.animator.get()) a->SetEnabled(false);
-    if (ink::SkinnedMeshRenderer* r = guard.renderer(); r && !guard.materials.empty() && guard.materials[0].ptr)
-        r->SetSharedMaterial(guard.materials[0].ptr);
-    if (auto* fx = EffectManager::Instance()) fx->SpawnFrozenBombEffect(at + ink::Vec3{0, 1.2f, 0});
 }
 
 }  // namespace
@@ -149,7 +134,9 @@ void ItemsBar::Act(int itemID) {
             break;
         }
         case kFreeze:
-            for (Enemy* g : GuardsLeft()) Freeze(*g);
+            // The frozen bomb's burst at each guard: its ice blast freezes the guard on
+            // the next physics step, as a kicked frozen bomb's does.
+            for (Enemy* g : GuardsLeft()) FrozenBomb::Burst(g->transform().position());
             break;
         case kTrapBreaker: EventManager::DisableObstacleEvent(kAllTrapsOff); break;
         case kBox: EventManager::DisableObstacleEvent(BoxPickup::kBoxDisguise); break;

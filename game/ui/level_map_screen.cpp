@@ -48,6 +48,7 @@ void LevelMapScreen::Build(int levels) {
     nodes_.clear();
     dots_.clear();
     dotSegment_.clear();
+    dotAt_.clear();
     if (!content || !nodePrefab) return;
     content->anchorMin = {0, 0};
     content->anchorMax = {1, 0};
@@ -83,6 +84,7 @@ void LevelMapScreen::Build(int levels) {
                 place(*d, at);
                 dots_.emplace_back(d);
                 dotSegment_.push_back(i);
+                dotAt_.push_back(at);
             }
     for (int i = 0; i < levels; ++i) {
         ink::Object* o = engine().Instantiate(*nodePrefab, parent);
@@ -96,6 +98,7 @@ void LevelMapScreen::Build(int levels) {
         n.ring = PartObject(*o, "Ring");
         n.here = PartObject(*o, "Here");
         for (int s = 0; s < kMaxStars; ++s) n.stars.emplace_back(Part<ink::Image>(*o, "Stars/Star" + std::to_string(s)));
+        if ((n.starRow = Part<ink::UiRect>(*o, "Stars"))) n.starRowY = n.starRow->anchoredPosition.y;
         if (auto* b = Part<ink::Button>(*o, "Disc")) {
             ink::Weak<LevelMapScreen> self(this);
             b->AddListener([self, i] { if (self) self->PlayLevel(i); }, PlayHandler(i));
@@ -120,6 +123,7 @@ void LevelMapScreen::Refresh() {
     if (int(nodes_.size()) != levels) Build(levels);
     current_ = std::clamp(d->userData->CurrentLevel, 0, std::max(0, levels - 1));
     int total = 0;
+    const float hereScale = 1.15f;  // the current level stands out a little larger
     for (int i = 0; i < int(nodes_.size()); ++i) {
         Node& n = nodes_[size_t(i)];
         bool reached = i <= current_, current = i == current_;
@@ -143,10 +147,16 @@ void LevelMapScreen::Refresh() {
             img.sprite = won ? earnedSprite : missedSprite;
             img.color = won ? earnedColor : missedColor;
         }
-        if (n.root) n.root->transform().SetLocalScale({current ? 1.15f : 1.0f, current ? 1.15f : 1.0f, 1});
+        if (ink::UiRect* row = n.starRow.get()) row->anchoredPosition.y = n.starRowY - (current ? currentStarsDrop : 0);
+        if (n.root) n.root->transform().SetLocalScale({current ? hereScale : 1.0f, current ? hereScale : 1.0f, 1});
     }
+    const ink::Vec2 here = NodePosition(current_);
     for (int k = 0; k < int(dots_.size()); ++k) {
         if (!dots_[size_t(k)]) continue;
+        // Out from under the current level's lowered stars.
+        float dx = dotAt_[size_t(k)].x - here.x, dy = dotAt_[size_t(k)].y - here.y;
+        dots_[size_t(k)]->SetActive(!(std::fabs(dx) < starsClear.x * hereScale && dy < 0 &&
+                                      dy > -(starsClear.y + currentStarsDrop) * hereScale));
         // Walked: the stretches up to the current level.
         bool walked = dotSegment_[size_t(k)] < current_;
         if (ink::Object* hollow = PartObject(*dots_[size_t(k)], "Hollow")) hollow->SetActive(!walked);

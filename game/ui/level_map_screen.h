@@ -40,6 +40,8 @@ public:
     // Room the trail leaves around a level's disc (radius) and under it for its stars.
     float discClear = 125;
     ink::Vec2 starsClear{130, 150};
+    // The current level's stars sit this much lower, below the ring round its disc.
+    float currentStarsDrop = 40;
     // "12/90": the stars won of all there are; optional.
     ink::Weak<ink::Text> totalText;
     // Shown once the last level has been won; optional.
@@ -64,6 +66,7 @@ public:
         t.field("dotsBetween", &LevelMapScreen::dotsBetween);
         t.field("discClear", &LevelMapScreen::discClear);
         t.field("starsClear", &LevelMapScreen::starsClear);
+        t.field("currentStarsDrop", &LevelMapScreen::currentStarsDrop);
         t.field("totalText", &LevelMapScreen::totalText);
         t.field("doneBanner", &LevelMapScreen::doneBanner);
         t.field("NoInternetPopup", &LevelMapScreen::NoInternetPopup);
@@ -95,10 +98,13 @@ private:
         ink::Weak<ink::Text> number;
         ink::Weak<ink::Object> lock, ring, here;
         std::vector<ink::Weak<ink::Image>> stars;
+        ink::Weak<ink::UiRect> starRow;
+        float starRowY = 0;  // the row's place as the template lays it
     };
     std::vector<Node> nodes_;
     std::vector<ink::Weak<ink::Object>> dots_;
     std::vector<int> dotSegment_;  // the level each dot leads on from
+    std::vector<ink::Vec2> dotAt_;  // and where it sits
     int current_ = 0;
     int asked_ = -1;  // the level the last press asked for
     bool stillRing_ = false;  // reduced motion: the current level's ring holds still

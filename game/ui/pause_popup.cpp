@@ -50,7 +50,12 @@ void PausePopup::Reload(bool straightIntoPlay) {
     if (auto* fx = EffectManager::Instance()) fx->PlayButtonSound();
     Release();
     // Only the flow's own flag: the level, gold, items and counts stay as they are.
-    if (DataManager* d = DataManager::Instance(); d && d->userData) d->userData->isPlaying = straightIntoPlay;
+    if (DataManager* d = DataManager::Instance(); d && d->userData) {
+        d->userData->isPlaying = straightIntoPlay;
+        // Home from a replayed level ends the replay: the main screen offers the level
+        // reached again. A restart plays the same level once more.
+        if (!straightIntoPlay) d->PlayLevel(d->userData->CurrentLevel);
+    }
     if (auto* g = GameplayManager::Instance()) g->ReplayGame();
 }
 

@@ -30,7 +30,12 @@ StarScore WinStars::Score() const {
     if (GuiManager* g = GuiManager::Instance())
         if (InGameScreen* screen = g->inGameScreen()) s.timeLimit = screen->maxTimeBar;
     s.inkPar = RunningInkPar(const_cast<WinStars*>(this)->engine());
-    if (DataManager* d = DataManager::Instance(); d && d->assetManager) s.timeShare = d->assetManager->starTimeShare;
+    if (DataManager* d = DataManager::Instance(); d && d->assetManager) {
+        s.timeShare = d->assetManager->starTimeShare;
+        if (s.timeShare == AssetManager::kUnset)
+            const_cast<WinStars*>(this)->engine().log.Error(
+                "config/asset_manager.json: field \"starTimeShare\" is missing: no level gives its third star");
+    }
     return s;
 }
 

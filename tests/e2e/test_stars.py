@@ -1,6 +1,6 @@
 """Stars on shipped maps: a stroke within the par wins all three and they survive a
-restart; the level map replays an earlier level without moving the level reached; the
-last level says so and opens the map."""
+restart; the level map replays an earlier level without moving the level reached, and
+losing a replay changes no progress; the last level says so and opens the map."""
 import json
 import os
 import sys
@@ -64,6 +64,33 @@ play.check(ud["Gold"] == 100, "and pays as a win does: %s" % ud["Gold"])
 play.check(len(ud["LevelStars"]) > 1 and ud["LevelStars"][1] >= 1, "level 2 has its stars: %s" % ud["LevelStars"])
 play.check(replay["screens"]["levelMap"] and replay["map"]["index"] == 9,
            "back on the map, with level 10 laid out behind it: %s %s" % (replay["screens"], replay["map"]["index"]))
+
+# From level 10, level 2 replayed and lost: no progress moves. Map2 has no guard, so the
+# stroke loses to the clock: it runs up and down the right lane three times before
+# turning to the toilet, a walk longer than the level's twelve seconds.
+PROGRESS = ("CurrentLevel", "Gold", "LevelStars", "UnlockedSkinIds", "CanUnlockSkinIds", "CurrentSkinProcess",
+            "CurrentSkinProcessId", "freeSkinWins", "hints", "bombItems", "freezeItems", "disableTraps", "invisibleBoxes")
+dawdle = {"stroke": ["start", [3.8, -23], [3.8, -18], [3.8, -24], [3.8, -18], [3.8, -24], [3.8, -18], [1, -14.5],
+                     "finish"], "pace": 6}
+before = {"CurrentLevel": 9, "UnlockedSkinIds": [0], "CanUnlockSkinIds": [], "Gold": 40, "LevelStars": [3, 2, 1, 1, 1, 1, 1, 1, 1]}
+lose_replay = opened + scroll + [{"until": "button:OnClick_PlayLevel_2", "timeout": 1}, {"press": "OnClick_PlayLevel_2"},
+                                 {"frames": 10}, dawdle, {"until": "losePanel", "timeout": 40}, {"frames": 30}]
+lost, d = play.run({"record": before, "network": "reachable", "steps": lose_replay})
+dirs.append(d)
+play.check(lost["map"]["name"] == "Map2" and lost["character"]["playerState"] == "Lose",
+           "level 2 is lost on the clock: %s %s" % (lost["map"]["name"], lost["character"]["playerState"]))
+kept = json.loads(play.stored(d))
+moved = {k: (before.get(k), kept.get(k)) for k in PROGRESS if k in before and kept.get(k) != before[k]}
+play.check(not moved, "the lost replay changes no progress in the save: %s" % moved)
+# Then the lose panel's replay, and home from the pause menu.
+home, d = play.run({"record": before, "network": "reachable", "steps": lose_replay + [
+    {"press": "OnClick_Replay"}, {"frames": 30}, {"press": "OnClick_Pause"}, {"frames": 5}, {"press": "OnClick_Home"},
+    {"frames": 30}]})
+dirs.append(d)
+play.check(home["userData"]["CurrentLevel"] == 9 and "LEVEL 10" in home["texts"],
+           "home after it, the main screen offers level 10 still: %s %s" % (home["userData"]["CurrentLevel"], home["texts"]))
+play.check({k: home["userData"].get(k) for k in PROGRESS} == {k: kept.get(k) for k in PROGRESS},
+           "and nothing moved on the way there: %s" % {k: home["userData"].get(k) for k in PROGRESS})
 
 # The last level: the panel says the game is done and the next screen is the map.
 last = len(LEVELS) - 1

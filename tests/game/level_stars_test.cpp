@@ -40,6 +40,8 @@ TEST(LevelStars, StarsForTheWinTheInkAndTheClock) {
     }
     StarScore noClock{true, 1, 40, 5, 0, 0.3f};
     EXPECT_FALSE(TimeStar(noClock)) << "no clock known: no time star";
+    StarScore noShare{true, 1, 40, 20, 20};
+    EXPECT_FALSE(TimeStar(noShare)) << "a configuration without the share gives no time star, even with the whole clock left";
 }
 
 TEST(LevelStars, TheParFileBesideAMap) {

@@ -241,10 +241,15 @@ TEST_F(HintsAndItems, EachItemActsOnceAndIsPaidForInTheSameSave) {
     EXPECT_FALSE(SlotOf("Bomb")->button->interactable);
 
     EXPECT_TRUE(test::PressButton(*e, "OnClick_UseFreeze"));
+    EXPECT_EQ(Stored()["freezeItems"], 1);
+    // The frozen bomb's burst goes off at the guard; its ice blast does the freezing.
+    e->RunFrames(3);
     Enemy* frozen = far->GetComponent<Enemy>();
+    EXPECT_TRUE(frozen->frozen());
     EXPECT_FALSE(frozen->enemyMover()->canMove);
     EXPECT_FALSE(frozen->cone()->enabled()) << "a frozen guard sees nothing";
-    EXPECT_EQ(Stored()["freezeItems"], 1);
+    for (auto* r : frozen->model->GetComponentsInChildren<SkinnedMeshRenderer>(true))
+        EXPECT_EQ(r->sharedMaterial(), frozen->materials[0].ptr.get()) << "the whole body wears the frozen look";
 
     LaserWall* laser = OnMap("LaserWall")->GetComponent<LaserWall>();
     ASSERT_TRUE(laser && laser->laserWall);

@@ -6,13 +6,16 @@
 // both ways, the manifest and its icons; a scripted run wins the first level with a quiet
 // console and the record survives a reload; then, with the server stopped and the
 // browser offline, a second visit reaches the main screen and plays the first level.
+// Before that, a new build is served on the same address and replaces the kept copy.
 // Screenshots go to SHOTS_DIR.
 //
 //   node tests/web/play_web.mjs BUILD_WEB_DIR CHROMIUM [SHOTS_DIR]
 import { spawn } from "node:child_process";
 import fs from "node:fs";
+import os from "node:os";
 import path from "node:path";
 import readline from "node:readline";
+import zlib from "node:zlib";
 import puppeteer from "puppeteer-core";
 
 const [outArg, chromium, shotsArg] = process.argv.slice(2);
@@ -27,10 +30,10 @@ function check(ok, what) {
   else { failures++; console.log("FAIL " + what); }
 }
 
-// The build's own server (make serve-web), on a free port.
-function startServer() {
-  const child = spawn("python3", [path.join(root, "scripts/serve_web.py"), "--bind", "127.0.0.1", "--port", "0",
-                                  "--quiet", outDir], { stdio: ["ignore", "pipe", "inherit"] });
+// The build's own server (make serve-web) of `dir`, on `port` (0: a free one).
+function startServer(dir = outDir, port = 0) {
+  const child = spawn("python3", [path.join(root, "scripts/serve_web.py"), "--bind", "127.0.0.1", "--port", String(port),
+                                  "--quiet", dir], { stdio: ["ignore", "pipe", "inherit"] });
   return new Promise((ok, fail) => {
     const lines = readline.createInterface({ input: child.stdout });
     lines.on("line", (line) => {
@@ -46,6 +49,29 @@ function stopServer(s) {
 
 let server = await startServer();
 const base = server.base;
+
+// A second build of the game, as a rebuild after a change makes it: the page changed
+// (marked here, so that the test can tell which build it sees) and the worker stamped
+// with another build number, with their compressed copies; every other file as built.
+// Answers the folder and the new number.
+function secondBuild() {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), "inkway-web-b-"));
+  for (const name of fs.readdirSync(outDir)) {
+    const from = path.join(outDir, name);
+    if (fs.statSync(from).isFile() || name === "icons") fs.cpSync(from, path.join(dir, name), { recursive: true, preserveTimestamps: true });
+  }
+  const rewrite = (name, change) => {
+    const text = change(fs.readFileSync(path.join(dir, name), "utf8"));
+    fs.writeFileSync(path.join(dir, name), text);
+    fs.writeFileSync(path.join(dir, name + ".gz"), zlib.gzipSync(text));
+    fs.writeFileSync(path.join(dir, name + ".br"), zlib.brotliCompressSync(text));
+  };
+  let build = null;
+  rewrite("index.html", (t) => t.replace("<head>", '<head>\n<meta name="inkway-test-build" content="B">'));
+  rewrite("sw.js", (t) => t.replace(/const BUILD = "([^"]+)"/, (_, a) => `const BUILD = "${build = a + "b"}"`));
+  if (!build) throw new Error("sw.js names no build number");
+  return { dir, build };
+}
 
 // As a phone's browser: sound only after a touch (the rule Chromium applies anyway,
 // named here so that no default of a headless build can lift it).
@@ -215,6 +241,7 @@ const winFirst = (probe) => ({
 });
 const SCRIPTED = { width: 405, height: 720, deviceScaleFactor: 1, isMobile: true, hasTouch: true };
 
+let secondDir = null;
 try {
   // ---- the phone ----------------------------------------------------------------
   const phone = await browser.createBrowserContext();
@@ -285,6 +312,41 @@ try {
   await tab.close();
   await tablet.close();
 
+  // ---- a new build served -------------------------------------------------------
+  // The phone kept the first build; the same address now serves the second. The next
+  // visit fetches the new worker, which keeps the new files and drops the old copy; the
+  // visit after it is of the new build.
+  const b = secondBuild();
+  secondDir = b.dir;
+  const port = new URL(base).port;
+  await stopServer(server);
+  server = await startServer(b.dir, port);
+  check(server.base === base, `the second build is served at the same address: ${server.base}`);
+  const visit = await phone.newPage();
+  await visit.setViewport(PHONE);
+  const saidUpdate = watchConsole(visit);
+  await visit.goto(base, { waitUntil: "load" });
+  await waitFor(visit, async (build) => {
+    const reg = await navigator.serviceWorker.getRegistration();
+    const keys = await caches.keys();
+    return !!(reg && reg.active && !reg.installing && !reg.waiting) && keys.length === 1 && keys[0] === "inkway-" + build;
+  }, 60000, 250, b.build);
+  const kept = await visit.evaluate(async () => {
+    const keys = await caches.keys();
+    const page = await (await caches.open(keys[0])).match("./");
+    return { keys, page: page ? (await page.text()).includes("inkway-test-build") : false };
+  });
+  check(kept.keys.length === 1 && kept.page, `the new build replaces the kept copy: caches ${kept.keys.join(", ")}`);
+  await visit.reload({ waitUntil: "load" });
+  await waitFor(visit, () => window.inkway && (window.inkway.state === "running" || window.inkway.state === "failed"), TIMEOUT, 100);
+  const seen = await visit.evaluate(() => ({ state: window.inkway.state, error: window.inkway.error,
+                                             marked: !!document.querySelector('meta[name="inkway-test-build"]'),
+                                             controlled: !!navigator.serviceWorker.controller }));
+  check(seen.state === "running" && seen.marked && seen.controlled,
+        `after a reload the page is the new build's, from the worker: ${seen.error || seen.state}, marked ${seen.marked}`);
+  check(saidUpdate.length === 0, "a quiet console through the update: " + saidUpdate.join(" | "));
+  await visit.close();
+
   // ---- offline: no server, no network -------------------------------------------
   await stopServer(server);
   const offline = await phone.newPage();
@@ -295,9 +357,11 @@ try {
   await offline.goto(base, { waitUntil: "load" });
   await waitFor(offline, () => window.inkway && (window.inkway.state === "running" || window.inkway.state === "failed"), TIMEOUT, 100);
   const off = await offline.evaluate(() => ({ state: window.inkway.state, error: window.inkway.error, online: navigator.onLine,
-                                              first: window.inkway.firstFrameMs }));
-  check(off.state === "running" && !off.online,
-        `offline, a second visit reaches the main screen in ${Math.round(off.first)} ms: ${off.error || off.state}`);
+                                              first: window.inkway.firstFrameMs,
+                                              marked: !!document.querySelector('meta[name="inkway-test-build"]') }));
+  check(off.state === "running" && !off.online && off.marked,
+        `offline, a later visit reaches the main screen of the build kept last in ${Math.round(off.first)} ms: ` +
+        `${off.error || off.state}${off.marked ? "" : ", but not of the new build"}`);
   await offline.screenshot({ path: path.join(shots, "offline-main.png") });
   check(saidOffline.length === 0, "a quiet console offline: " + saidOffline.join(" | "));
   await offline.close();
@@ -322,6 +386,7 @@ try {
 } finally {
   await browser.close();
   if (server.child.exitCode === null && server.child.signalCode === null) await stopServer(server);
+  if (secondDir) fs.rmSync(secondDir, { recursive: true, force: true });
 }
 console.log(`web: ${passes} passed, ${failures} failed`);
 process.exit(failures ? 1 : 0);
