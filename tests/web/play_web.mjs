@@ -93,7 +93,13 @@ const turned = (v) => ({ ...v, width: v.height, height: v.width, isLandscape: tr
 async function waitFor(page, fn, timeout, every = 100, arg = null) {
   const end = Date.now() + timeout;
   for (;;) {
-    if (await page.evaluate(fn, arg)) return;
+    // A page that starts itself again (a new build taking over) ends the look it was
+    // in; the next look is at the new page.
+    const seen = await page.evaluate(fn, arg).catch((e) => {
+      if (/Execution context was destroyed|Cannot find context/.test(String(e && e.message))) return false;
+      throw e;
+    });
+    if (seen) return;
     if (Date.now() > end) throw new Error("timed out waiting for " + fn.toString());
     await new Promise((ok) => setTimeout(ok, every));
   }
