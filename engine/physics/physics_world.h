@@ -87,6 +87,13 @@ public:
         return OverlapSphere(center, radius, defaultRaycastLayers());
     }
 
+    // What the queries meet changes (a collider is added, removed, moved or reshaped):
+    // the stamp of the latest change, and whether anything on `mask` changed inside the
+    // box (x and z; every height counts) after `stamp`. A result worked out from queries
+    // stays true until then: the vision cones keep their fans on it.
+    uint64_t changeStamp() const;
+    bool ChangedSince(uint64_t stamp, Vec3 min, Vec3 max, uint32_t mask) const;
+
     // Carries every collider moved by its transform into the world now, so that
     // queries made before the next step see it.
     void SyncTransforms();

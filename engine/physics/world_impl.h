@@ -15,6 +15,7 @@
 #include "engine/physics/joint.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/physics/tracked_broadphase.h"
 #include "engine/scene/object.h"
 
 namespace ink {
@@ -142,12 +143,16 @@ inline void Tell(Object& o, F&& f) {
         if (Component* c = w.get(); c && !c->destroyed()) f(*c);
 }
 
+// The layers of what a Bullet object stands for (every layer when it stands for
+// nothing any more: it is on its way out). world_changes.cpp.
+uint32_t LayersOf(const void* client);
+
 }  // namespace physics_detail
 
 struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration config;
     physics_detail::Dispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
+    TrackedBroadphase broadphase{physics_detail::LayersOf};
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
 

@@ -1,6 +1,7 @@
 #include "game/vision/view_cone.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
@@ -80,32 +81,64 @@ EdgeInfo ViewCone::FindEdge(ink::PhysicsWorld& world, ink::Vec3 origin, const Co
     return EdgeInfo(minPoint, maxPoint);
 }
 
-void ViewCone::Draw(ink::PhysicsWorld& world, const ink::Transform& watcher, const ConeSettings& s, ink::Mesh& mesh) {
-    fan_.Clear();
+void ViewCone::CastFan(ink::PhysicsWorld& world, ink::Vec3 origin, float yaw, const ConeSettings& s,
+                       ink::FanBuilder& into) {
+    into.Clear();
     int steps = StepCount(s.viewAngle, s.meshResolution);
-    if (steps >= 1) {
-        float stepAngleSize = s.viewAngle / float(steps);
-        // Nothing moves the watcher while its fan is cast, so its yaw and position are
-        // read once rather than for every ray (the same values either way).
-        float yaw = watcher.yaw();
-        ink::Vec3 origin = watcher.position();
-        ViewCastInfo oldViewCast;
-        for (int i = 0; i <= steps; ++i) {
-            float angle = (yaw + s.viewAngle * -0.5f) + stepAngleSize * float(i);
-            ViewCastInfo newViewCast = Cast(world, origin, s, angle);
-            if (i > 0) {
-                bool exceeded = std::fabs(oldViewCast.dst - newViewCast.dst) > s.edgeDstThreshold;
-                if (oldViewCast.hit != newViewCast.hit || (oldViewCast.hit && newViewCast.hit && exceeded)) {
-                    EdgeInfo edge = FindEdge(world, origin, s, oldViewCast, newViewCast);
-                    if (!(edge.pointA.SqrMagnitude() < kZeroSqr)) fan_.Add(edge.pointA);
-                    if (!(edge.pointB.SqrMagnitude() < kZeroSqr)) fan_.Add(edge.pointB);
-                }
+    if (steps < 1) return;
+    float stepAngleSize = s.viewAngle / float(steps);
+    ViewCastInfo oldViewCast;
+    for (int i = 0; i <= steps; ++i) {
+        float angle = (yaw + s.viewAngle * -0.5f) + stepAngleSize * float(i);
+        ViewCastInfo newViewCast = Cast(world, origin, s, angle);
+        if (i > 0) {
+            bool exceeded = std::fabs(oldViewCast.dst - newViewCast.dst) > s.edgeDstThreshold;
+            if (oldViewCast.hit != newViewCast.hit || (oldViewCast.hit && newViewCast.hit && exceeded)) {
+                EdgeInfo edge = FindEdge(world, origin, s, oldViewCast, newViewCast);
+                if (!(edge.pointA.SqrMagnitude() < kZeroSqr)) into.Add(edge.pointA);
+                if (!(edge.pointB.SqrMagnitude() < kZeroSqr)) into.Add(edge.pointB);
             }
-            fan_.Add(newViewCast.point);
-            oldViewCast = newViewCast;
         }
+        into.Add(newViewCast.point);
+        oldViewCast = newViewCast;
     }
-    fan_.Write(mesh, watcher.worldToLocal());
+}
+
+namespace {
+
+bool Same(const ink::Mat4& a, const ink::Mat4& b) { return std::memcmp(&a, &b, sizeof(ink::Mat4)) == 0; }
+bool Same(ink::Vec3 a, ink::Vec3 b) { return std::memcmp(&a, &b, sizeof(ink::Vec3)) == 0; }
+
+}  // namespace
+
+void ViewCone::Draw(ink::PhysicsWorld& world, const ink::Transform& watcher, const ConeSettings& s, ink::Mesh& mesh) {
+    // Nothing moves the watcher while its fan is cast, so its yaw and position are read
+    // once rather than for every ray (the same values either way).
+    float yaw = watcher.yaw();
+    ink::Vec3 origin = watcher.position();
+    ink::Mat4 toLocal = watcher.worldToLocal();
+    bool triggers = world.queriesHitTriggers;
+    ++reuseCheck.draws;
+    // The rays stay inside the square around the disc of the reach.
+    float r = s.viewRadius + 0.01f;
+    reused_ = built_.valid && built_.s == s && Same(built_.origin, origin) && built_.yaw == yaw &&
+              Same(built_.toLocal, toLocal) && built_.mesh == &mesh && built_.triggers == triggers &&
+              !world.ChangedSince(built_.stamp, origin - ink::Vec3{r, 0, r}, origin + ink::Vec3{r, 0, r}, s.obstacleMask);
+    if (reused_) {
+        ++reuseCheck.reuses;
+        if (reuseCheck.check) {
+            static ink::FanBuilder fresh;
+            uint64_t rays = rays_;
+            CastFan(world, origin, yaw, s, fresh);
+            rays_ = rays;
+            if (fresh.points() != fan_.points()) ++reuseCheck.mismatches;
+        }
+        return;
+    }
+    built_.stamp = world.changeStamp();
+    CastFan(world, origin, yaw, s, fan_);
+    fan_.Write(mesh, toLocal);
+    built_ = {true, s, origin, yaw, toLocal, &mesh, triggers, built_.stamp};
 }
 
 void OverlapTargets(ink::PhysicsWorld& world, const ink::Transform& watcher, const ConeSettings& s,

@@ -45,6 +45,7 @@ struct ConeSettings {
     float meshResolution = 0;
     int edgeResolveIterations = 0;
     float edgeDstThreshold = 0;
+    bool operator==(const ConeSettings&) const = default;
 };
 
 // The settings of any cone component (its first eight fields have the same names).
@@ -60,6 +61,13 @@ ConeSettings SettingsOf(const C& c) {
     s.edgeDstThreshold = c.edgeDstThreshold;
     return s;
 }
+
+// For tests and benchmarks: with `check` set, every fan a cone keeps is also cast
+// afresh and compared point for point; the counts are over every cone.
+struct ConeReuseCheck {
+    bool check = false;
+    uint64_t draws = 0, reuses = 0, mismatches = 0;
+};
 
 class ViewCone {
 public:
@@ -79,7 +87,10 @@ public:
     // Unsigned angle between two directions in degrees (0 when either is zero).
     static float Angle(ink::Vec3 from, ink::Vec3 to);
 
-    // Rebuilds `mesh` as the fan seen from `watcher` (vertices in its local space).
+    // Rebuilds `mesh` as the fan seen from `watcher` (vertices in its local space). A
+    // fan whose watcher, settings and mesh are as they were, and near which nothing on
+    // the obstacle layers has changed since it was cast, is kept as it stands: casting
+    // again would meet the very same colliders in the very same places.
     void Draw(ink::PhysicsWorld& world, const ink::Transform& watcher, const ConeSettings& s, ink::Mesh& mesh);
     ViewCastInfo ViewCast(ink::PhysicsWorld& world, const ink::Transform& watcher, const ConeSettings& s, float globalAngle);
     EdgeInfo FindEdge(ink::PhysicsWorld& world, const ink::Transform& watcher, const ConeSettings& s,
@@ -100,13 +111,33 @@ public:
     // When set, the global angle of every sight ray of Draw is appended (benchmarks
     // replay the same rays on bare Bullet).
     void RecordAngles(std::vector<float>* out) { angleLog_ = out; }
+    // Whether the last Draw kept the fan it had; the next Draw casts afresh.
+    bool reused() const { return reused_; }
+    void Invalidate() { built_.valid = false; }
+
+    static inline ConeReuseCheck reuseCheck;
 
 private:
     bool InSight(ink::PhysicsWorld& world, const ink::Transform& watcher, const ConeSettings& s, ink::Collider& c);
 
     ViewCastInfo Cast(ink::PhysicsWorld& world, ink::Vec3 origin, const ConeSettings& s, float globalAngle);
+    void CastFan(ink::PhysicsWorld& world, ink::Vec3 origin, float yaw, const ConeSettings& s, ink::FanBuilder& into);
+
+    // What the kept fan was cast from.
+    struct Built {
+        bool valid = false;
+        ConeSettings s;
+        ink::Vec3 origin;
+        float yaw = 0;
+        ink::Mat4 toLocal;
+        const ink::Mesh* mesh = nullptr;
+        bool triggers = false;
+        uint64_t stamp = 0;  // the world's change stamp when it was cast
+    };
 
     ink::FanBuilder fan_;
+    Built built_;
+    bool reused_ = false;
     std::vector<ink::Collider*> found_;
     std::vector<float>* angleLog_ = nullptr;
     uint64_t rays_ = 0;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
@@ -206,11 +207,13 @@ TEST(VisionCone, HiddenConeNeverTracksButKeepsDrawing) {
     c.e.Step();
     ASSERT_EQ(c.fov->seen.size(), 1u);
     c.fov->HideVision();
-    uint64_t version = c.mesh().version();
+    c.e.RunFrames(3);
+    std::vector<Vec3> open = c.mesh().vertices();
+    c.Box("Wall", {0, 0, 2}, {3, 2, 0.2f});
     c.e.RunFrames(3);
     EXPECT_EQ(c.fov->seen.size(), 1u);
     EXPECT_FALSE(c.fov->viewMeshRenderer()->enabled());
-    EXPECT_GT(c.mesh().version(), version);  // still rebuilt every frame
+    EXPECT_NE(c.mesh().vertices(), open);  // still drawn: the wall cuts it
     c.fov->ShowVision();
     c.e.Step();
     EXPECT_EQ(c.fov->seen.size(), 2u);
@@ -222,4 +225,53 @@ TEST(VisionCone, TargetWithTwoCollidersIsReportedOncePerCollider) {
     t->AddComponent<BoxCollider>();
     c.e.Step();
     EXPECT_EQ(c.fov->seen, (std::vector<std::string>{"Twin", "Twin"}));
+}
+
+TEST(VisionCone, KeepsItsFanUntilSomethingItCouldMeetChanges) {
+    // A cone of reach 5 at the origin looking along +z, a wall across its right half.
+    // Each case changes one thing after a first frame; the next frame either keeps the
+    // fan (no ray cast) or casts it again, and a kept fan always equals a fresh cast.
+    struct Case {
+        const char* change;
+        std::function<void(Cone&, Object* wall, Object* other)> apply;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"nothing", [](Cone&, Object*, Object*) {}, true},
+        {"a wall moved outside the reach", [](Cone&, Object*, Object* o) { o->transform().SetPosition({20, 0, 9}); }, true},
+        {"a box off the obstacle layers moved in front",
+         [](Cone& c, Object*, Object*) { c.Box("Crate", {0, 0, 2}, {1, 2, 1}, "Default")->transform().SetPosition({0, 0, 2.5f}); },
+         true},
+        {"the wall moved", [](Cone&, Object* w, Object*) { w->transform().SetPosition({2.6f, 0, 2}); }, false},
+        {"the wall switched off", [](Cone&, Object* w, Object*) { w->SetActive(false); }, false},
+        {"a wall put up in front", [](Cone& c, Object*, Object*) { c.Box("New", {-2, 0, 2}, {2, 2, 0.2f}); }, false},
+        {"the wall made larger", [](Cone&, Object* w, Object*) { w->GetComponent<BoxCollider>()->size = {5, 2, 1}; }, false},
+        {"the watcher turned", [](Cone& c, Object*, Object*) { c.watcher->transform().SetEulerAngles({0, 30, 0}); }, false},
+        {"the watcher stepped", [](Cone& c, Object*, Object*) { c.watcher->transform().SetPosition({0, 0, 0.5f}); }, false},
+        {"the reach grew", [](Cone& c, Object*, Object*) { c.fov->viewRadius = 6; }, false},
+    };
+    ViewCone::reuseCheck = {};
+    ViewCone::reuseCheck.check = true;
+    for (const Case& k : cases) {
+        Cone c(5, 90, 0.1f, 4, 0.5f);
+        Object* wall = c.Box("Wall", {2.6f, 0, 3}, {5, 2, 0.2f});
+        Object* far = c.Box("Far", {20, 0, 8}, {2, 2, 2});
+        c.e.RunFrames(3);  // the first step settles every collider's bounds
+        EXPECT_TRUE(c.fov->cone().reused()) << "a still scene keeps its fan";
+        std::vector<Vec3> before = c.fov->cone().points();
+        uint64_t rays = c.fov->cone().raysCast();
+        k.apply(c, wall, far);
+        c.e.Step();
+        EXPECT_EQ(c.fov->cone().reused(), k.kept) << k.change;
+        EXPECT_EQ(c.fov->cone().raysCast() == rays, k.kept) << k.change << ": rays are cast only for a new fan";
+        // What it shows now is what a cone cast afresh in this world shows.
+        ViewCone fresh;
+        Mesh scratch;
+        fresh.Draw(PhysicsWorld::Of(c.e), c.watcher->transform(), c.fov->settings(), scratch);
+        EXPECT_EQ(fresh.points(), c.fov->cone().points()) << k.change;
+        EXPECT_EQ(scratch.vertices(), c.mesh().vertices()) << k.change;
+        if (!k.kept && std::string(k.change) != "the watcher stepped") EXPECT_NE(before, c.fov->cone().points()) << k.change;
+    }
+    EXPECT_EQ(ViewCone::reuseCheck.mismatches, 0u);
+    ViewCone::reuseCheck = {};
 }
