@@ -42,7 +42,6 @@ KNOWN_UNFAIR = {
     "map6": "the reference loses at a finger's pace and lazy strokes win",
     "map7": "lazy strokes win",
     "map8": "lazy strokes win",
-    "map9": "lazy strokes win",
     "map13": "lazy strokes win",
     "map14": "lazy strokes win",
     "map15": "lazy strokes win",
