@@ -76,8 +76,10 @@ play.check(collider(lost, "DumbbellGate/BarrierWall")["enabled"], "map11: the wa
 dead = walk("map12", ["start", [-2.25, -24], [-2.25, -19], [-2.5, -16], "finish"], until="over")
 # (The follower turns Die into Lose on the next frame: the path has run out.)
 play.check(state(dead) in ("Die", "Lose"), "map12: the roller ends the walk: %s" % dead["character"])
-play.check(not collider(dead, "ObstacleA/Roller")["enabled"], "map12: the roller struck (its collider is off)")
-play.check(collider(dead, "ObstacleB/Roller")["enabled"], "map12: the other roller is untouched")
+# The opening holds two rollers a half beat apart; the near one meets the walk first.
+play.check(not collider(dead, "ObstacleA2/Roller")["enabled"], "map12: the roller struck (its collider is off)")
+play.check(collider(dead, "ObstacleA/Roller")["enabled"] and collider(dead, "ObstacleB/Roller")["enabled"],
+           "map12: the other rollers are untouched")
 
 # The car: crossing on the zebra, out of its reach, wins; walking into its lane ends the level.
 won = walk("map13", solution("map13")["stroke"], until="win")

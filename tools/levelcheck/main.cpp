@@ -34,7 +34,6 @@ constexpr KnownPair kKnownShared[] = {
     {"maps/map7.json", "maps/map25.json"},
     {"maps/map7.json", "maps/map15.json"},
     {"maps/map13.json", "maps/map15.json"},
-    {"maps/map9.json", "maps/map21.json"},
     {"maps/map5.json", "maps/map15.json"},
     {"maps/map7.json", "maps/map13.json"},
     {"maps/map14.json", "maps/map15.json"},
