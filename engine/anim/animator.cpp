@@ -439,7 +439,7 @@ void Animation::Update() {
     std::vector<const ClipEvent*> fired;
     float a, b;
     StepClip(clip.get(), clip->loop, head_, engine().time.deltaTime * speed, &fired, a, b);
-    Scratch s;
+    static thread_local Scratch s;  // keeps its storage: a clip plays every frame
     s.Reset(binding_.channels.size());
     SampleInto(*clip, clip->loop, head_.time, map_, s);
     for (size_t i = 0; i < binding_.channels.size(); ++i)

@@ -93,9 +93,10 @@ Vec3 Collider::ClosestPoint(Vec3 p) const {
 }
 
 Rigidbody* Collider::attachedRigidbody() const {
+    // Walks the lists themselves: every solid contact asks, for both of its sides.
     for (const Transform* t = &transform(); t; t = t->parent())
-        for (auto* b : t->object().GetComponents<Rigidbody>())
-            if (b->isActiveAndEnabled()) return b;
+        for (auto& c : t->object().components())
+            if (auto* b = Object::As<Rigidbody>(c.get()); b && !b->destroyed() && b->isActiveAndEnabled()) return b;
     return nullptr;
 }
 

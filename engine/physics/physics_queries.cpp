@@ -202,6 +202,52 @@ struct SphereOverlap : btCollisionWorld::ContactResultCallback {
     }
 };
 
+// How far `p` lies outside a shape placed at `tr` (negative inside), for the shapes met
+// exactly: boxes, spheres and capsules. False for any other shape.
+bool Distance(const btCollisionShape& shape, const btTransform& tr, const btVector3& p, double& d) {
+    switch (shape.getShapeType()) {
+    case BOX_SHAPE_PROXYTYPE: {
+        btVector3 he = static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin();
+        btVector3 q = tr.invXform(p);
+        double out2 = 0, inside = 1e300;
+        for (int i = 0; i < 3; ++i) {
+            double a = std::fabs(double(q[i])) - double(he[i]);
+            if (a > 0) out2 += a * a;
+            inside = std::min(inside, -a);
+        }
+        d = out2 > 0 ? std::sqrt(out2) : -inside;
+        return true;
+    }
+    case SPHERE_SHAPE_PROXYTYPE:
+        d = double((p - tr.getOrigin()).length()) - double(static_cast<const btSphereShape&>(shape).getRadius());
+        return true;
+    case CAPSULE_SHAPE_PROXYTYPE: {
+        auto& c = static_cast<const btCapsuleShape&>(shape);
+        btVector3 q = tr.invXform(p);
+        int up = c.getUpAxis();
+        double h = c.getHalfHeight(), along = std::clamp(double(q[up]), -h, h);
+        double d2 = 0;
+        for (int i = 0; i < 3; ++i) {
+            double a = double(q[i]) - (i == up ? along : 0.0);
+            d2 += a * a;
+        }
+        d = std::sqrt(d2) - double(c.getRadius());
+        return true;
+    }
+    default: return false;
+    }
+}
+
+// The broad phase's leaves whose bounds meet a box, without the allocation Bullet's own
+// box test makes on every call.
+struct Leaves : btDbvt::ICollide {
+    std::vector<const btCollisionObject*>& out;
+    explicit Leaves(std::vector<const btCollisionObject*>& o) : out(o) {}
+    void Process(const btDbvtNode* leaf) override {
+        out.push_back(static_cast<const btCollisionObject*>(static_cast<btDbvtProxy*>(leaf->data)->m_clientObject));
+    }
+};
+
 }  // namespace
 
 bool PhysicsWorld::Raycast(Vec3 origin, Vec3 dir, float maxDist, uint32_t mask, RaycastHit& out,
@@ -259,11 +305,52 @@ void PhysicsWorld::OverlapSphere(Vec3 center, float radius, uint32_t mask, std::
     impl_->Flush();
     if (!(radius > 0)) return;
     Impl& m = *impl_;
-    m.querySphere.setUnscaledRadius(radius);
-    m.queryObject.setWorldTransform(btTransform(btQuaternion::getIdentity(), Bt(center)));
     bool trig = triggers == QueryTriggers::UseGlobal ? queriesHitTriggers : triggers == QueryTriggers::Collide;
+    // The candidates from the broad phase's two trees, then boxes, spheres and capsules
+    // measured here (Bullet's contact test makes and drops a collision algorithm for
+    // every pair, every call); any other shape goes through Bullet for its own pair.
+    thread_local btNodeStack stack;
+    thread_local std::vector<const btCollisionObject*> candidates;
+    candidates.clear();
+    btVector3 c = Bt(center), r(radius + kTouch, radius + kTouch, radius + kTouch);
+    btDbvtVolume box = btDbvtVolume::FromMM(c - r, c + r);
+    Leaves leaves(candidates);
+    for (btDbvt& set : m.broadphase.m_sets) set.collideTVNoStackAlloc(set.m_root, box, stack, leaves);
+    bool bulletReady = false;
     SphereOverlap cb(&m.queryObject, mask, trig, out);
-    m.world.contactTest(&m.queryObject, cb);
+    auto throughBullet = [&](const btCollisionObject* o) {
+        if (!bulletReady) {
+            m.querySphere.setUnscaledRadius(radius);
+            m.queryObject.setWorldTransform(btTransform(btQuaternion::getIdentity(), c));
+            bulletReady = true;
+        }
+        m.world.contactPairTest(&m.queryObject, const_cast<btCollisionObject*>(o), cb);
+    };
+    for (const btCollisionObject* o : candidates) {
+        if (!Accept(o, mask, trig)) continue;
+        const btCollisionShape* shape = o->getCollisionShape();
+        double d = 0;
+        if (shape->getShapeType() != COMPOUND_SHAPE_PROXYTYPE) {
+            if (!Distance(*shape, o->getWorldTransform(), c, d)) throughBullet(o);
+            else if (d - radius <= kTouch) {
+                if (Collider* col = ColliderOf(NodeOf(o), -1)) out.push_back(col);
+            }
+            continue;
+        }
+        auto* compound = static_cast<const btCompoundShape*>(shape);
+        bool exact = true;
+        for (int i = 0; i < compound->getNumChildShapes() && exact; ++i)
+            exact = Distance(*compound->getChildShape(i), btTransform::getIdentity(), c, d);
+        if (!exact) {
+            throughBullet(o);
+            continue;
+        }
+        for (int i = 0; i < compound->getNumChildShapes(); ++i) {
+            Distance(*compound->getChildShape(i), o->getWorldTransform() * compound->getChildTransform(i), c, d);
+            if (d - radius <= kTouch)
+                if (Collider* col = ColliderOf(NodeOf(o), i)) out.push_back(col);
+        }
+    }
     std::sort(out.begin(), out.end(), [](Collider* a, Collider* b) { return a->serial_ < b->serial_; });
     out.erase(std::unique(out.begin(), out.end()), out.end());
 }

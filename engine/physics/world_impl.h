@@ -135,10 +135,25 @@ inline Vec3 VelocityOf(const Node* n) {
 }
 
 // Components are told even when disabled (so a disabled script can wake on a touch).
+// The list of whom to tell comes from kept ones, one per depth (a receiver may make
+// something else be told), so that a touch a step allocates nothing.
 template <class F>
 inline void Tell(Object& o, F&& f) {
-    std::vector<Weak<Component>> list;
+    thread_local std::vector<std::unique_ptr<std::vector<Weak<Component>>>> lists;
+    thread_local size_t depth = 0;
+    if (lists.size() <= depth) lists.push_back(std::make_unique<std::vector<Weak<Component>>>());
+    std::vector<Weak<Component>>& list = *lists[depth];
+    list.clear();
     for (auto& c : o.components()) list.emplace_back(c.get());
+    ++depth;
+    struct Leave {
+        size_t& d;
+        std::vector<Weak<Component>>& l;
+        ~Leave() {
+            l.clear();  // lets go of the tokens
+            --d;
+        }
+    } leave{depth, list};
     for (auto& w : list)
         if (Component* c = w.get(); c && !c->destroyed()) f(*c);
 }

@@ -381,7 +381,8 @@ UiSystem::~UiSystem() = default;
 
 void UiSystem::OnRenderOverlay() {
     labels_.clear();
-    for (auto* g : e_.FindObjectsOfType<GuiBehaviour>()) g->OnGUI();
+    e_.FindObjectsOfType(guis_);
+    for (auto* g : guis_) g->OnGUI();
     Renderer* r = e_.GetSystem<Renderer>();
     if (!r || !r->canDraw()) return;
     if (!draw_) draw_ = std::make_unique<Draw>();

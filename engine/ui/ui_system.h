@@ -106,6 +106,7 @@ private:
     std::unique_ptr<Draw> draw_;
     // Kept between frames so that routing and drawing allocate nothing.
     std::vector<Item> items_;
+    std::vector<GuiBehaviour*> guis_;
     mutable std::vector<Canvas*> roots_;
 };
 

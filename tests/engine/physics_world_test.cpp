@@ -5,6 +5,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <cmath>
+#include <map>
 
 #include "engine/physics/body_tween.h"
 #include "engine/physics/collider.h"
@@ -255,6 +256,97 @@ TEST_F(PhysicsTest, OverlapSphereReturnsTouchingCollidersInCreationOrder) {
     world.SyncTransforms();
     found = world.OverlapSphere({0, 0, 0}, 2, 1u << 0);
     EXPECT_EQ(found, (std::vector<Collider*>{far, b, s}));
+}
+
+TEST_F(PhysicsTest, OverlapSphereMeetsEveryShapeAsBulletsContactTestDoes) {
+    // A turned box, a sphere, capsules along each axis, a triangle mesh (a tetrahedron)
+    // and a body of two boxes; spheres of several sizes swept across them. Whatever path
+    // a shape takes (measured here or through Bullet), the answer is Bullet's own
+    // contact test's, away from the hair's breadth where a surface just touches.
+    auto* turned = Make<BoxCollider>("Turned", {0, 0, 0});
+    turned->size = {2, 1, 0.6f};
+    turned->transform().SetEulerAngles({0, 35, 10});
+    auto* ball = Make<SphereCollider>("Ball", {4, 0, 0});
+    std::vector<Collider*> all{turned, ball};
+    for (int axis = 0; axis < 3; ++axis) {
+        auto* cap = Make<CapsuleCollider>("Capsule" + std::to_string(axis), {-4, 0, float(axis) * 4 - 4});
+        cap->direction = axis;
+        cap->height = 3;
+        cap->radius = 0.4f;
+        all.push_back(cap);
+    }
+    auto* mesh = Make<MeshCollider>("Mesh", {0, 0, 5});
+    mesh->SetMesh({{-1, -0.5f, -1}, {1, -0.5f, -1}, {0, -0.5f, 1}, {0, 1, 0}}, {0, 1, 2, 0, 3, 1, 1, 3, 2, 2, 3, 0});
+    all.push_back(mesh);
+    auto* bodyA = Make<BoxCollider>("Body", {4, 0, 5});
+    auto* bodyB = bodyA->object().AddComponent<BoxCollider>();
+    bodyB->center = {0, 0, 1.5f};
+    bodyB->size = {0.5f, 0.5f, 0.5f};
+    Body(bodyA, true);
+    all.push_back(bodyA);
+    all.push_back(bodyB);
+    e.Step();
+
+    // Each collider's Bullet object (its own, or the body's) and child index.
+    btDiscreteDynamicsWorld* bw = world.bulletWorld();
+    auto bulletOf = [&](Collider* col) -> std::pair<const btCollisionObject*, int> {
+        for (int i = 0; i < bw->getNumCollisionObjects(); ++i) {
+            const btCollisionObject* o = bw->getCollisionObjectArray()[i];
+            Vec3 at = col->attachedRigidbody() ? col->transform().position() : col->worldCenter();
+            if (o->getWorldTransform().getOrigin() == btVector3(at.x, at.y, at.z))
+                return {o, col == bodyB ? 1 : col == bodyA ? 0 : -1};
+        }
+        return {nullptr, -1};
+    };
+    struct Contacts : btCollisionWorld::ContactResultCallback {
+        const btCollisionObject* query = nullptr;
+        std::map<std::pair<const btCollisionObject*, int>, double> closest;
+        btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int i0,
+                                 const btCollisionObjectWrapper* w1, int, int i1) override {
+            bool first = w0->getCollisionObject() == query;
+            const btCollisionObject* o = first ? w1->getCollisionObject() : w0->getCollisionObject();
+            auto key = std::pair{o, o->getCollisionShape()->getShapeType() == COMPOUND_SHAPE_PROXYTYPE ? (first ? i1 : i0) : -1};
+            auto it = closest.find(key);
+            if (it == closest.end() || cp.getDistance() < it->second) closest[key] = cp.getDistance();
+            return 0;
+        }
+    };
+    int compared = 0, found = 0;
+    for (float radius : {0.3f, 1.0f, 2.5f})
+        for (float x = -6; x <= 6; x += 0.7f)
+            for (float z = -6; z <= 7; z += 0.9f) {
+                Vec3 c{x, 0.2f, z};
+                std::vector<Collider*> ours = world.OverlapSphere(c, radius, PhysicsWorld::kAllLayers);
+                // Bullet's answer for the sphere and for one a little smaller and larger:
+                // where those differ the surface is just touched, and either answer holds.
+                auto bullet = [&](float r) {
+                    btSphereShape sphere(r);
+                    btCollisionObject q;
+                    q.setCollisionShape(&sphere);
+                    q.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(c.x, c.y, c.z)));
+                    Contacts cb;
+                    cb.query = &q;
+                    bw->contactTest(&q, cb);
+                    return cb.closest;
+                };
+                auto exact = bullet(radius), smaller = bullet(radius - 0.02f), larger = bullet(radius + 0.02f);
+                auto meets = [](const auto& closest, auto key) {
+                    auto it = closest.find(key);
+                    return it != closest.end() && it->second <= 1e-3;
+                };
+                for (Collider* col : all) {
+                    auto key = bulletOf(col);
+                    ASSERT_NE(key.first, nullptr) << col->object().name;
+                    if (meets(smaller, key) != meets(larger, key)) continue;
+                    bool bullet = meets(exact, key);
+                    bool mine = std::find(ours.begin(), ours.end(), col) != ours.end();
+                    EXPECT_EQ(mine, bullet) << col->object().name << (col == bodyB ? " (second box)" : "") << ", radius "
+                                            << radius << " at " << x << ", " << z;
+                    ++compared;
+                    found += mine;
+                }
+            }
+    EXPECT_GT(found, compared / 20) << "the sweep meets the shapes";
 }
 
 TEST_F(PhysicsTest, VelocityChangeUpRisesThenFallsUnlessGravityOff) {
