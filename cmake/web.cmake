@@ -87,20 +87,25 @@ target_link_options(inkway PRIVATE
   -sFORCE_FILESYSTEM=1 -lidbfs.js
   -sENVIRONMENT=web
   "-sEXPORTED_RUNTIME_METHODS=['FS','UTF8ToString']"
-  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets" ${WEB_FONTS})
+  "SHELL:--preload-file ${CMAKE_BINARY_DIR}/assets-web@/assets" ${WEB_FONTS})
 # SDL's browser audio calls these library helpers without asking for them. Set as a raw
 # flag: the names begin with "$", which target_link_options escapes for the wrong shell.
 set_property(TARGET inkway APPEND_STRING PROPERTY LINK_FLAGS
   " -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=\\$autoResumeAudioContext,\\$dynCall")
 set_target_properties(inkway PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR} SUFFIX ".js")
-# The assets package is rebuilt when an asset changes.
+# The assets package is rebuilt when an asset changes, from the copy laid out for it
+# (scripts/web_assets.py: no tools-only files, the PNGs recompressed), brought up to
+# date before each link.
+find_program(INKWAY_PYTHON3 python3 REQUIRED)
 file(GLOB_RECURSE WEB_ASSETS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
+add_custom_target(web_assets
+  COMMAND ${INKWAY_PYTHON3} ${CMAKE_SOURCE_DIR}/scripts/web_assets.py ${CMAKE_SOURCE_DIR}/assets ${CMAKE_BINARY_DIR}/assets-web
+  COMMENT "Laying out the assets for the package" VERBATIM)
 set_property(TARGET inkway APPEND PROPERTY LINK_DEPENDS ${WEB_ASSETS} ${WEB_FONT_FILES})
-add_dependencies(inkway web_fonts)
+add_dependencies(inkway web_fonts web_assets)
 
 # The page beside them: its files from web/, the service worker stamped with the
 # build's number, and the precompressed copies a server sends (scripts/web_package.py).
-find_program(INKWAY_PYTHON3 python3 REQUIRED)
 file(GLOB WEB_PAGE_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/* ${CMAKE_SOURCE_DIR}/web/icons/*)
 add_custom_target(web_page ALL
   COMMAND ${INKWAY_PYTHON3} ${CMAKE_SOURCE_DIR}/scripts/web_package.py ${CMAKE_BINARY_DIR}

@@ -24,9 +24,10 @@ as_root() {
 }
 
 # dpkg-dev unpacks source packages, tcl generates SQLite's single-file source, fonttools
-# cuts the fonts down for the browser, brotli precompresses the served files; nodejs and
+# cuts the fonts down for the browser, brotli and zopfli precompress the served files
+# (zopfli's zopflipng also recompresses the packed PNGs, losslessly); nodejs and
 # npm come with the machine (node 20), Debian's own are taken only where there is none.
-PACKAGES="emscripten chromium dpkg-dev tcl brotli fonttools"
+PACKAGES="emscripten chromium dpkg-dev tcl brotli zopfli fonttools"
 command -v node >/dev/null 2>&1 || PACKAGES="$PACKAGES nodejs"
 command -v npm >/dev/null 2>&1 || PACKAGES="$PACKAGES npm"
 missing=""

@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """Puts the browser build's page together in OUT (build-web/) beside inkway.js,
 inkway.wasm and inkway.data: the page, its scripts, the manifest and the icons from web/;
-the service worker stamped with this build's number and file list; and a gzip (.gz)
-and, where the brotli tool is installed, a brotli (.br) copy beside every file a server
-sends compressed (scripts/serve_web.py and README say how they are served).
+the service worker stamped with this build's number and file list; and a gzip (.gz,
+made by zopfli where it is installed) and, where the brotli tool is installed, a brotli
+(.br) copy beside every file a server sends compressed (scripts/serve_web.py and README say how they are served).
 
     python3 scripts/web_package.py OUT
 """
@@ -46,7 +46,7 @@ def write(dst, data):
     os.replace(dst + ".tmp", dst)
 
 
-def compress(path, brotli):
+def compress(path, brotli, zopfli):
     """Writes path.gz (and path.br) when they are older than path."""
     made = []
     with open(path, "rb") as f:
@@ -54,9 +54,14 @@ def compress(path, brotli):
     gz = path + ".gz"
     if not os.path.exists(gz) or os.path.getmtime(gz) < os.path.getmtime(path):
         with open(gz + ".tmp", "wb") as f:
-            # No name or time in the header: the same input gives the same bytes.
-            with gzip.GzipFile(filename="", mode="wb", fileobj=f, compresslevel=9, mtime=0) as z:
-                z.write(data)
+            if zopfli:
+                # Zopfli writes plain gzip a few percent smaller than gzip -9 can (its
+                # header carries no name or time either).
+                subprocess.run([zopfli, "--i5", "-c", path], stdout=f, check=True)
+            else:
+                # No name or time in the header: the same input gives the same bytes.
+                with gzip.GzipFile(filename="", mode="wb", fileobj=f, compresslevel=9, mtime=0) as z:
+                    z.write(data)
         os.replace(gz + ".tmp", gz)
         made.append(gz)
     br = path + ".br"
@@ -105,12 +110,13 @@ def main():
     write(os.path.join(out, "sw.js"), worker.encode())
 
     brotli = shutil.which("brotli")
+    zopfli = shutil.which("zopfli")
     for dirpath, _, names in os.walk(out):
         if os.path.relpath(dirpath, out).split(os.sep)[0] in ("deps", "CMakeFiles", "shots", "web-include"):
             continue
         for name in names:
             if name.endswith(COMPRESSED) and (dirpath == out):
-                compress(os.path.join(dirpath, name), brotli)
+                compress(os.path.join(dirpath, name), brotli, zopfli)
 
     total = {"": 0, ".gz": 0, ".br": 0}
     for name in FIRST_LOAD:
@@ -122,6 +128,8 @@ def main():
     print(f"web: first load {total['']} bytes, {total['.gz']} with gzip, {total['.br']} with brotli; build {build}")
     if not brotli:
         print("web: no brotli tool here (scripts/setup_web.sh installs it): gzip copies only")
+    if not zopfli:
+        print("web: no zopfli here (scripts/setup_web.sh installs it): gzip -9 copies, a few percent larger")
     return 0
 
 
