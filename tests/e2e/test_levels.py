@@ -40,7 +40,6 @@ KNOWN_UNFAIR = {
     "map4": "lazy strokes win",
     "map5": "lazy strokes win",
     "map6": "the reference loses at a finger's pace and lazy strokes win",
-    "map7": "lazy strokes win",
     "map8": "lazy strokes win",
     "map13": "lazy strokes win",
     "map14": "lazy strokes win",

@@ -23,7 +23,6 @@ KNOWN_UNFAIR = {
     "map4": "lazy strokes win",
     "map5": "lazy strokes win",
     "map6": "lazy strokes win",
-    "map7": "lazy strokes win",
     "map8": "lazy strokes win",
     "map13": "lazy strokes win",
     "map14": "lazy strokes win",
