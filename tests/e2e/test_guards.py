@@ -54,10 +54,11 @@ play.check(g.get("Alive") is False and g.get("struck") is True, "the guard was p
 play.check(cone(behind, "Guard").get("shown") is False, "the struck guard's cone is hidden")
 play.check("LOSE" not in behind["log"], "the guard never caught the character")
 
-# Map7: a security camera; walking through its cone ends the level at once.
+# Map7: two security cameras; walking through the near one's cone ends the level at once.
 cam = level(7, ["start", [1.8, -25.4], [3.4, -22.8], "finish"], after=[{"wait": 3}])
 play.check(cam["character"]["playerState"] == "Lose", "the camera's cone loses the level: %s" % cam["character"])
-play.check(cone(cam, "Camera").get("alert") is True, "the camera's cone turned to its alert look")
+play.check(cone(cam, "CameraNear").get("alert") is True, "the camera's cone turned to its alert look")
+play.check(cone(cam, "CameraFar").get("alert") is False, "the other camera, which never saw it, did not")
 play.check(cam["screens"]["endgame"], "the end-game screen follows: %s" % cam["screens"])
 
 # Map8: an alarm balloon; touching it pops it and raises the red alert, without ending the level.
