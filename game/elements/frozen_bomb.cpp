@@ -11,7 +11,9 @@
 namespace inkway {
 
 INK_REGISTER(FrozenBomb)
-INKWAY_NO_ROLE(FrozenBomb, "kicked, it freezes the guards where it lands: the search does not plan with it yet")
+// Kicked, it freezes the melee guards within its burst's reach where it lands: the tools
+// switch their cones off with the kick.
+INKWAY_ROLE(FrozenBomb, self) { return {Pickup("ice bomb", "kicked " + self.object().path())}; }
 
 void FrozenBomb::Burst(ink::Vec3 at) {
     if (auto* fx = EffectManager::Instance()) fx->SpawnFrozenBombEffect(at + ink::Vec3{0, 1.2f, 0});

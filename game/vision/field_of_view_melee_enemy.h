@@ -51,6 +51,8 @@ public:
 
     ink::Mesh* viewMesh() const { return viewMesh_.get(); }
     ConeSettings settings() const;
+    // The fan as last drawn (the tools read where it reaches).
+    const ViewCone& cone() const { return cone_; }
 
 private:
     ink::Routine FindTargetsWithDelay(float delay);

@@ -19,6 +19,10 @@
 #include "game/combat/fire_zone.h"
 #include "game/combat/projectile_boss.h"
 #include "game/combat/enemy.h"
+#include "game/combat/enemy_melee.h"
+#include "game/elements/frozen_bomb.h"
+#include "game/presentation/effect_manager.h"
+#include "game/vision/field_of_view_melee_enemy.h"
 #include "game/core/event_manager.h"
 #include "game/elements/element_role.h"
 #include "game/level/gameplay_manager.h"
@@ -80,6 +84,31 @@ float StateHold(ink::Animator* anim, const std::string& name, float fallback) {
         return len > 0 ? len + blend : fallback;
     }
     return fallback;
+}
+
+// How far an ice bomb's burst freezes: the largest sphere tagged "Goal" in the effect
+// the game spawns for it (0 when there is none).
+float FreezeReach() {
+    inkway::EffectManager* fx = inkway::EffectManager::Instance();
+    const ink::Template* tpl = fx ? fx->frozenEffect.get() : nullptr;
+    if (!tpl) return 0;
+    float reach = 0;
+    std::function<void(const ink::Json&, float)> walk = [&](const ink::Json& o, float scale) {
+        if (!o.is_object()) return;
+        if (o.contains("scale") && o["scale"].is_array()) {
+            float most = 0;
+            for (auto& v : o["scale"])
+                if (v.is_number()) most = std::max(most, std::fabs(v.get<float>()));
+            scale *= most;
+        }
+        if (o.value("tag", "") == "Goal" && o.contains("components"))
+            for (auto& c : o["components"])
+                if (c.value("type", "") == "SphereCollider") reach = std::max(reach, c.value("radius", 0.5f) * scale);
+        if (o.contains("children"))
+            for (auto& c : o["children"]) walk(c, scale);
+    };
+    walk(tpl->root, 1);
+    return reach;
 }
 
 void RunSteps(ink::Engine& e, const ink::Json& steps) {
@@ -195,7 +224,15 @@ public:
             if (!offWalls) continue;
             bool seen = FingerTakes(p, mask);
             t_.draw[size_t(c)] = seen;
-            t_.walk[size_t(c)] = seen && clear;
+            // A finger crossing the cell is taken anywhere in it: where a wall hides the
+            // edge of the floor from the drawing camera, its line runs through cells
+            // whose middle is in view.
+            bool whole = seen && clear;
+            for (int k = 0; whole && k < 4; ++k) {
+                float h = t_.cell * 0.5f;
+                whole = FingerTakes({p.x + (k & 1 ? h : -h), 0, p.z + (k & 2 ? h : -h)}, mask);
+            }
+            t_.walk[size_t(c)] = whole;
         }
     }
 
@@ -204,6 +241,7 @@ public:
         if (!m_.isOpenToilet) t_.toiletNeeds = flags_.Bit("toilet button");
         std::set<std::string> used{"toilet button"};  // flags something waits for
         std::vector<Declared> declared = Declare(used);
+        LinkIceBombs(used);
         for (auto& u : inkway::UndeclaredElements(root_))
             t_.undeclared.push_back(Below(root_, *u.object) + " (" + u.type + ")");
         for (auto& d : declared) AddDeclared(d, used);
@@ -226,7 +264,21 @@ public:
             for (size_t g = 0; g < guardRefs_.size(); ++g)
                 if (guardRefs_[g].get() == owner && owner) h.guard = int(g);
             t_.hazards.push_back(h);
-            watched_.push_back({t_.hazards.size() - 1, nullptr, f});
+            watched_.push_back({t_.hazards.size() - 1, nullptr, f, nullptr});
+        }
+        // The melee guards' stand-alone cones: drawn once, off when the guard dies.
+        for (auto* f : e_.FindObjectsOfType<inkway::FieldOfViewMeleeEnemy>(true)) {
+            Hazard h;
+            h.path = Below(root_, f->object());
+            h.cone = true;
+            h.what = "melee guard's cone";
+            h.offBy = boxBit_;
+            if (inkway::EnemyMelee* g = f->enemy.get()) {
+                auto it = frozenBy_.find(&g->object());
+                if (it != frozenBy_.end()) h.offBy |= it->second;
+            }
+            t_.hazards.push_back(h);
+            watched_.push_back({t_.hazards.size() - 1, nullptr, nullptr, f});
         }
     }
 
@@ -304,6 +356,7 @@ private:
         size_t hazard;
         ink::Weak<ink::Collider> collider;
         ink::Weak<inkway::FieldOfViewPlayer> cone;
+        ink::Weak<inkway::FieldOfViewMeleeEnemy> melee;
     };
     // An object with the roles of its components.
     struct Declared {
@@ -384,13 +437,30 @@ private:
         }
     }
 
+    // A kicked ice bomb freezes the melee guards within its burst's reach: the kick's
+    // flag (its pickup's) switches their cones off.
+    void LinkIceBombs(std::set<std::string>& used) {
+        float reach = FreezeReach();
+        if (reach <= 0) return;
+        for (auto* b : root_.GetComponentsInChildren<inkway::FrozenBomb>(true)) {
+            std::string flag = "kicked " + b->object().path();
+            ink::Vec3 at = b->transform().position();
+            for (auto* g : root_.GetComponentsInChildren<inkway::EnemyMelee>(true)) {
+                ink::Vec3 p = g->transform().position();
+                if (std::hypot(p.x - at.x, p.z - at.z) > reach) continue;
+                frozenBy_[&g->object()] |= flags_.Bit(flag);
+                used.insert(flag);
+            }
+        }
+    }
+
     void AddVolume(ink::Collider* c, const std::string& what, uint32_t offBy) {
         Hazard h;
         h.path = Below(root_, c->object());
         h.what = what;
         h.offBy = offBy;
         t_.hazards.push_back(h);
-        watched_.push_back({t_.hazards.size() - 1, c, nullptr});
+        watched_.push_back({t_.hazards.size() - 1, c, nullptr, nullptr});
     }
 
     Pickup& AddPickup(ink::Collider* c, const std::string& what, const std::string& flag, uint32_t needs) {
@@ -434,30 +504,35 @@ private:
     }
 
     void RecordHazard(Hazard& h, const Watched& w) {
-        if (h.cone) {
-            inkway::FieldOfViewPlayer* cone = w.cone.get();
-            bool on = cone && cone->visionShown() && cone->object().activeInHierarchy();
-            std::vector<ink::Vec2> fan;
-            Box b{1e9f, 1e9f, -1e9f, -1e9f, 0, 0};
-            if (on) {
-                ink::Vec3 o = cone->transform().position();
-                fan.push_back({o.x, o.z});
-                for (auto& p : cone->cone().points()) fan.push_back({p.x, p.z});
-                for (auto& p : fan) {
-                    b.x0 = std::min(b.x0, p.x), b.z0 = std::min(b.z0, p.y);
-                    b.x1 = std::max(b.x1, p.x), b.z1 = std::max(b.z1, p.y);
-                }
-                on = fan.size() >= 3;
-            }
-            h.on.push_back(on);
-            h.box.push_back(b);
-            h.fan.push_back(std::move(fan));
-        } else {
+        if (!h.cone) {
             ink::Collider* c = w.collider.get();
             bool on = Live(c);
             h.on.push_back(on);
             h.box.push_back(on ? BoxOf(c->bounds()) : Box{});
+            return;
         }
+        const inkway::ViewCone* cone = nullptr;
+        const ink::Object* watcher = nullptr;
+        if (inkway::FieldOfViewPlayer* f = w.cone.get()) {
+            if (f->visionShown() && f->object().activeInHierarchy()) cone = &f->cone(), watcher = &f->object();
+        } else if (inkway::FieldOfViewMeleeEnemy* f = w.melee.get()) {
+            inkway::EnemyMelee* guard = f->enemy.get();
+            if (f->object().activeInHierarchy() && guard && guard->health > 0) cone = &f->cone(), watcher = &f->object();
+        }
+        std::vector<ink::Vec2> fan;
+        Box b{1e9f, 1e9f, -1e9f, -1e9f, 0, 0};
+        if (cone) {
+            ink::Vec3 o = watcher->transform().position();
+            fan.push_back({o.x, o.z});
+            for (auto& p : cone->points()) fan.push_back({p.x, p.z});
+            for (auto& p : fan) {
+                b.x0 = std::min(b.x0, p.x), b.z0 = std::min(b.z0, p.y);
+                b.x1 = std::max(b.x1, p.x), b.z1 = std::max(b.z1, p.y);
+            }
+        }
+        h.on.push_back(fan.size() >= 3);
+        h.box.push_back(b);
+        h.fan.push_back(std::move(fan));
     }
 
     void RecordGuards() {
@@ -483,6 +558,7 @@ private:
     std::vector<ink::Weak<inkway::Boss>> bosses_;
     std::map<const ink::Object*, ink::Vec3> lastShots_;
     float shotHeight_ = 1.0f;
+    std::map<const ink::Object*, uint32_t> frozenBy_;  // melee guards and the kicks that freeze them
 };
 
 }  // namespace
