@@ -3,13 +3,18 @@
 #include "engine/core/engine.h"
 #include "engine/physics/collider.h"
 #include "engine/scene/object.h"
+#include "game/core/event_manager.h"
 #include "game/elements/element_role.h"
 #include "game/elements/pickup.h"
+#include "game/level/gameplay_manager.h"
+#include "game/level/map_element.h"
 #include "game/presentation/effect_manager.h"
 
 namespace inkway {
 
 INK_REGISTER(PrisonAlly)
+// Picked up, it rides on the character to the finish, and the toilet that waited for it
+// opens.
 INKWAY_ROLE(PrisonAlly, self) { return {Pickup("prisoner", "prisoner")}; }
 
 void PrisonAlly::Start() { character = engine().FindObjectOfType<Character>(); }
@@ -37,6 +42,9 @@ void PrisonAlly::SetBeingCarry() {
     carried_ = true;
     // Freed once: its own trigger would otherwise keep meeting the character it rides.
     for (ink::Collider* col : object().GetComponents<ink::Collider>()) col->SetEnabled(false);
+    // The toilet waited for the two of them.
+    if (MapElement* map = GameplayManager::CurrentMap()) map->isOpenToilet = true;
+    EventManager::OpenFinalDoorEvent();
 }
 
 }  // namespace inkway

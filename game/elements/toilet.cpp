@@ -4,6 +4,7 @@
 #include "engine/scene/object.h"
 #include "game/core/event_manager.h"
 #include "game/elements/element_role.h"
+#include "game/elements/prison_ally.h"
 #include "game/level/gameplay_manager.h"
 #include "game/level/map_element.h"
 #include "game/level/map_spawner.h"
@@ -12,10 +13,12 @@ namespace inkway {
 
 INK_REGISTER(Toilet)
 INKWAY_ROLE(Toilet, self) {
-    // Closed until its button is pressed, on a map that has one.
+    // Closed until its button is pressed, on a map that has one, or until the prisoner
+    // is picked up, on a map that has one to bring along.
     ElementRole r = Gate("toilet");
     auto* map = self.object().GetComponentInParent<MapElement>();
-    if (map && map->toiletButton()) r.field = "Toilet", r.offBy = {"toilet button"};
+    if (map && map->toiletButton()) r.field = "Toilet", r.offBy.push_back("toilet button");
+    if (map && map->object().GetComponentInChildren<PrisonAlly>(true)) r.field = "Toilet", r.offBy.push_back("prisoner");
     return {r};
 }
 

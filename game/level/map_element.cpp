@@ -2,6 +2,7 @@
 
 #include "engine/core/engine.h"
 #include "game/elements/element_role.h"
+#include "game/elements/prison_ally.h"
 #include "game/elements/toilet_button.h"
 #include "game/movement/path_creator.h"
 
@@ -16,8 +17,9 @@ void MapElement::Awake() {
     if (hints) hints->SetActive(isTutorLevel);
     pathCreator_ = object().GetComponentInChildren<PathCreator>(true);
     toiletButton_ = object().GetComponentInChildren<ToiletButton>(true);
-    // A map with a toilet button starts with its toilet closed.
-    isOpenToilet = toiletButton_.get() == nullptr;
+    // A map with a toilet button, or a prisoner to bring along, starts with its toilet
+    // closed.
+    isOpenToilet = toiletButton_.get() == nullptr && !object().GetComponentInChildren<PrisonAlly>(true);
 }
 
 void MapElement::OnClick_OpenHints() {

@@ -25,6 +25,7 @@
 #include "game/elements/pickable_items.h"
 #include "game/elements/prison_ally.h"
 #include "game/level/gameplay_manager.h"
+#include "game/level/map_element.h"
 #include "game/presentation/effect.h"
 #include "game/presentation/effect_manager.h"
 #include "element_map.h"
@@ -214,9 +215,13 @@ TEST_F(PickupMap, APrisonerClimbsOntoTheCharacterAndRidesWithIt) {
                  {"name": "Prisoner", "template": "templates/prisoner.json", "position": [0.5, 0, 0.5],
                   "rotation": [0, 40, 0]}]})");
     PrisonAlly& ally = Find<PrisonAlly>();
+    MapElement* map = GameplayManager::CurrentMap();
+    ASSERT_TRUE(map);
+    EXPECT_FALSE(map->isOpenToilet) << "the toilet waits for the prisoner";
     EXPECT_EQ(ally.character.get(), player->object().GetComponent<Character>());
     ally.OnTriggerEnter(*stranger);
     EXPECT_FALSE(ally.carried());
+    EXPECT_FALSE(map->isOpenToilet);
     EXPECT_NEAR(ally.transform().localPosition().x, 0.5f, 1e-4);
 
     ally.OnTriggerEnter(*player);
@@ -227,6 +232,7 @@ TEST_F(PickupMap, APrisonerClimbsOntoTheCharacterAndRidesWithIt) {
     EXPECT_NEAR(Quat::Angle(ally.transform().localRotation(), Quat::Identity()), 0, 1e-3);
     EXPECT_FALSE(ally.GetComponent<Collider>()->enabled()) << "freed once";
     EXPECT_TRUE(Spawned("LootFx"));
+    EXPECT_TRUE(map->isOpenToilet) << "brought along, it opens the toilet";
 
     player->transform().SetPosition({-2, 0, 4});
     EXPECT_NEAR(Distance(ally.transform().position(), seat.position()), 0, 1e-4) << "it rides along";

@@ -431,13 +431,17 @@ private:
         uint32_t off = OffHazards(t_, flags);
         ink::Vec2 dir = len > 0 ? ink::Vec2{(b.x - a.x) / len, (b.z - a.z) / len} : ink::Vec2{0, 1};
         float held = 0;  // seconds spent striking guards on the way
+        bool booth = false;  // in the finish place: it walks on to the toilet itself
         for (int s = 1; s <= n; ++s) {
             float u = float(s) / float(n);
             float x = a.x + (b.x - a.x) * u, z = a.z + (b.z - a.z) * u;
             float tm = t0 + held + len * u / t_.speed;
-            if (finish && t_.finishBox.Contains(x, z)) {
-                t1 = t0 + held + len / t_.speed;
-                return t1 <= limit_;
+            if (finish && (booth || t_.finishBox.Contains(x, z))) {
+                // The booth stops no shot: the boss's volleys must miss it up to the toilet.
+                booth = true;
+                if (!o_.ignoreVolumes && !DodgeVolleys(x, z, prev, tm, volleys, boss)) return false;
+                prev = tm;
+                continue;
             }
             if (tm > limit_) return false;
             int c = t_.Cell(x, z);

@@ -21,6 +21,7 @@
 #include "game/combat/enemy.h"
 #include "game/combat/enemy_melee.h"
 #include "game/elements/frozen_bomb.h"
+#include "game/elements/toilet.h"
 #include "game/presentation/effect_manager.h"
 #include "game/vision/field_of_view_melee_enemy.h"
 #include "game/core/event_manager.h"
@@ -238,8 +239,18 @@ public:
 
     // Switches, pickups and hazards, from what each element declares it is.
     void ReadElements() {
-        if (!m_.isOpenToilet) t_.toiletNeeds = flags_.Bit("toilet button");
-        std::set<std::string> used{"toilet button"};  // flags something waits for
+        std::set<std::string> used;  // flags something waits for
+        if (!m_.isOpenToilet) {
+            // The toilet opens for the first of what its gate names (its button, the
+            // prisoner brought along).
+            std::string opener = "toilet button";
+            for (auto* toilet : root_.GetComponentsInChildren<inkway::Toilet>(true))
+                if (inkway::RoleFn fn = inkway::RolesOf(&toilet->typeInfo()))
+                    for (auto& r : fn(*toilet))
+                        if (r.kind == Kind::Gate && !r.offBy.empty()) opener = r.offBy[0];
+            t_.toiletNeeds = flags_.Bit(opener);
+            used.insert(opener);
+        }
         std::vector<Declared> declared = Declare(used);
         LinkIceBombs(used);
         for (auto& u : inkway::UndeclaredElements(root_))
