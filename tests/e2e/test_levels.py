@@ -47,13 +47,9 @@ KNOWN_UNFAIR = {
     "map17": "lazy strokes win",
     "map18": "lazy strokes win",
     "map20": "lazy strokes win",
-    "map21": "lazy strokes win",
     "map23": "lazy strokes win",
-    "map24": "lazy strokes win",
     "map25": "the reference loses at a finger's pace and lazy strokes win",
-    "map27": "lazy strokes win",
     "map28": "the reference loses at a finger's pace and lazy strokes win",
-    "map29": "lazy strokes win",
     "map30": "lazy strokes win",
     "map39": "the reference loses at a finger's pace",
 }

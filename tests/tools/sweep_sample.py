@@ -30,15 +30,9 @@ KNOWN_UNFAIR = {
     "map17": "lazy strokes win",
     "map18": "lazy strokes win and no winning stroke found at some release times",
     "map20": "lazy strokes win",
-    "map21": "lazy strokes win",
     "map23": "lazy strokes win and no winning stroke found at some release times",
-    "map24": "lazy strokes win",
-    "map27": "lazy strokes win",
     "map28": "lazy strokes win and no winning stroke found at some release times",
-    "map29": "lazy strokes win and no winning stroke found at some release times",
     "map30": "lazy strokes win and no winning stroke found at some release times",
-    "map33": "no winning stroke found at some release times",
-    "map34": "no winning stroke found at some release times",
     "map40": "no winning stroke found at some release times",
 }
 
