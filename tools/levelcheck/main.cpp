@@ -45,6 +45,7 @@ constexpr KnownPair kKnownShared[] = {
     {"maps/map14.json", "maps/map23.json"},
     {"maps/map23.json", "maps/map16.json"},
     {"maps/map11.json", "maps/map22.json"},
+    {"maps/map21.json", "maps/map11.json"},
     {"maps/map15.json", "maps/map25.json"},
     {"maps/map20.json", "maps/map8.json"},
 };
