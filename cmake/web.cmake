@@ -80,7 +80,11 @@ target_link_libraries(inkway PRIVATE
   ${DEPS}/lib/libSDL2_mixer.a ${DEPS}/lib/libvorbisfile.a ${DEPS}/lib/libvorbis.a ${DEPS}/lib/libogg.a
   ${DEPS}/lib/libSDL2.a ${DEPS}/lib/libBulletDynamics.a ${DEPS}/lib/libBulletCollision.a
   ${DEPS}/lib/libLinearMath.a ${DEPS}/lib/libsqlite3.a ${DEPS}/lib/libimgui.a ${NAV_LIBS})
+# The link optimises for size (-Oz: Binaryen's passes over the whole module) while each
+# file is still compiled at -O3: the wasm is a third smaller (9.0 to 6.1 MB, 2.08 to
+# 1.94 MB with gzip) for a frame cost on the heaviest map within the spread of runs.
 target_link_options(inkway PRIVATE
+  -Oz
   -fexceptions
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sTOTAL_STACK=4MB

@@ -136,10 +136,12 @@ async function openPage(context, query, viewport) {
 
 // The stage, the canvas and the window, after the page has followed its size.
 async function stageFits(page, viewport, what) {
-  await waitFor(page, () => {
+  // Laid out for this size (a busy machine may deliver the resize late), and taken by the game.
+  await waitFor(page, (want) => {
     const v = window.inkway.view, a = window.Module.inkwayApplied;
-    return v && a && a.serial === v.serial;
-  }, 20000);
+    return v && a && a.serial === v.serial && v.cssHeight === want.height &&
+           v.cssWidth === Math.min(want.width, Math.floor(want.height * 3 / 4));
+  }, 20000, 100, { width: viewport.width, height: viewport.height }).catch(() => {});  // the checks below say what is wrong
   const g = await page.evaluate(() => {
     const r = document.getElementById("stage").getBoundingClientRect();
     const c = document.getElementById("canvas");
@@ -175,11 +177,15 @@ async function firstVisit(context, viewport, name) {
   await sleep(1500);
   const bytes = await page.evaluate(() => {
     const all = performance.getEntriesByType("navigation").concat(performance.getEntriesByType("resource"));
-    return all.map((e) => ({ name: new URL(e.name).pathname, sent: e.encodedBodySize, size: e.decodedBodySize }));
+    return all.map((e) => ({ name: new URL(e.name).pathname, sent: e.encodedBodySize, size: e.decodedBodySize,
+                             from: Math.round(e.startTime), to: Math.round(e.responseEnd) }));
   });
   const sent = bytes.reduce((a, b) => a + b.sent, 0), size = bytes.reduce((a, b) => a + b.size, 0);
   console.log(`web: ${name}: first load ${sent} bytes compressed (${size} uncompressed): ` +
               bytes.map((b) => `${b.name} ${b.sent}`).join(", "));
+  // Where the start's time goes: each download, then the game's own scenes.
+  console.log(`web: ${name}: start: ` + bytes.map((b) => `${b.name} ${b.from}-${b.to} ms`).join(", ") +
+              `; loading screen ${Math.round(info.scenes.Loading)} ms, main screen ${Math.round(info.first)} ms`);
   check(bytes.some((b) => b.name.endsWith("inkway.wasm") && b.sent < b.size), `${name}: the wasm came compressed`);
   await page.screenshot({ path: path.join(shots, `${name}-main.png`) });
   await stageFits(page, viewport, `${name} upright`);
