@@ -183,6 +183,8 @@ async function firstVisit(context, viewport, name) {
   const sent = bytes.reduce((a, b) => a + b.sent, 0), size = bytes.reduce((a, b) => a + b.size, 0);
   console.log(`web: ${name}: first load ${sent} bytes compressed (${size} uncompressed): ` +
               bytes.map((b) => `${b.name} ${b.sent}`).join(", "));
+  const cost = await page.evaluate(() => window.Module.inkwayFrameCost && window.Module.inkwayFrameCost.median);
+  console.log(`web: ${name}: the game's own work per frame on the main screen: median ${cost} ms`);
   // Where the start's time goes: each download, then the game's own scenes.
   console.log(`web: ${name}: start: ` + bytes.map((b) => `${b.name} ${b.from}-${b.to} ms`).join(", ") +
               `; loading screen ${Math.round(info.scenes.Loading)} ms, main screen ${Math.round(info.first)} ms`);
