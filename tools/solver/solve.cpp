@@ -102,6 +102,12 @@ Result Solve(const Setup& setup, const MapRef& map, const Timing& asked, bool le
     tries[2].margin = 0.15f, tries[2].window = 0.15f;
     tries[3].margin = 0.3f, tries[3].window = 0.25f, tries[3].spacing = 0.25f, tries[3].reach = 1.6f;
     tries[4].margin = 0.05f, tries[4].window = 0.05f;
+    // A boss's volleys are dodged by the beat: the walk runs late or early against it.
+    if (!t.turrets.empty()) {
+        tries.resize(7);
+        tries[5].margin = 0.45f, tries[5].window = 0.7f;
+        tries[6].margin = 0.6f, tries[6].window = 1.0f;
+    }
     bool debug = std::getenv("SOLVER_DEBUG") != nullptr;
     if (debug) {
         std::fprintf(stderr, "%s: grid %dx%d, speed %.2f, limit %.0f s, toilet needs %u, release %.2f s at %.1f/s\n",
