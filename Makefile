@@ -2,6 +2,10 @@
 # Both install what the project needs first (scripts/setup.sh, Debian packages).
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+# WERROR=ON makes compiler warnings errors (CI does; see .ci/run). Off by default, so
+# that `make test` on a compiler that warns about something new still builds and tests.
+# It is read when $(BUILD) is first configured.
+WERROR ?= OFF
 
 .PHONY: play test build setup configure bench clean test-asan fuzz web serve-web
 
@@ -9,7 +13,8 @@ setup:
 	@sh scripts/setup.sh
 
 configure: setup
-	@test -f $(BUILD)/build.ninja || cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	@test -f $(BUILD)/build.ninja || cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DINKWAY_WERROR=$(WERROR)
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)

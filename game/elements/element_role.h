@@ -16,6 +16,7 @@
 // hazard adds its flags to the hazard's.
 #pragma once
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/scene/component.h"
@@ -46,6 +47,10 @@ struct ElementRole {
     std::string needs;               // Switch, Pickup: the flag it needs first ("" none)
     std::vector<std::string> offBy;  // Hazard, Gate: flags any of which switch it off for good
     float hold = 0;                  // Slip: seconds the walk is held
+
+    ElementRole() = default;
+    ElementRole(Kind k, std::string what, std::string field = {}, std::string raises = {})
+        : kind(k), what(std::move(what)), field(std::move(field)), raises(std::move(raises)) {}
 
     ElementRole& Field(const std::string& name, int id) {
         field = name + " " + std::to_string(id);
