@@ -99,6 +99,11 @@ void Platform::OnFrameBegin() {
 
 void Platform::OnPausedFrame() { HttpProbe::PollRunning(); }
 
+std::unique_ptr<Probe> Platform::MakeProbe() {
+    if (makeProbe) return makeProbe();
+    return std::make_unique<HttpProbe>(&engine_.log);
+}
+
 Platform& EnablePlatform(Engine& e, const PlatformConfig& cfg) {
     if (auto* p = e.GetSystem<Platform>()) return *p;
     Platform* p = e.AddSystem(std::make_unique<Platform>(e, cfg));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/system.h"
+#include "engine/platform/http_probe.h"
 #include "engine/platform/network.h"
 #include "engine/platform/settings.h"
 
@@ -45,6 +46,11 @@ public:
     // only recorded); anything else is refused and logged. True when it was passed on.
     bool OpenUrl(const std::string& url);
     const std::vector<std::string>& openedUrls() const { return opened_; }
+
+    // The request of a connectivity check: an HttpProbe, unless `makeProbe` is set (a
+    // test's stand-in, answering without a network).
+    std::unique_ptr<Probe> MakeProbe();
+    std::function<std::unique_ptr<Probe>()> makeProbe;
 
     // Run once, at the start of the first frame after the platform was enabled
     // (after the first scene has loaded).

@@ -18,13 +18,14 @@ ink::Routine CheckInternetConnection(ink::Engine& e, std::function<void(bool)> h
     {
         // Lives in the routine: stopping the routine (its screen deactivated) drops
         // the request with it.
-        ink::HttpProbe probe(&e.log);
-        probe.Start(url, kProbeTimeoutSeconds);
-        co_await probe.Finished();
-        online = probe.ok();
+        std::unique_ptr<ink::Probe> probe =
+            platform ? platform->MakeProbe() : std::make_unique<ink::HttpProbe>(&e.log);
+        probe->Start(url, kProbeTimeoutSeconds);
+        co_await probe->Finished();
+        online = probe->ok();
         if (!online)
-            e.log.Info("Connectivity check failed: " + (probe.error().empty() ? "status " + std::to_string(probe.status())
-                                                                               : probe.error()));
+            e.log.Info("Connectivity check failed: " + (probe->error().empty() ? "status " + std::to_string(probe->status())
+                                                                                : probe->error()));
     }
     if (handler) handler(online);
 }
