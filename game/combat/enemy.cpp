@@ -25,16 +25,8 @@ ink::Component* FindComponentDeclaring(const ink::Object& o, const std::string& 
     return nullptr;
 }
 
-std::string Enemy::Validate() const {
-    if (!enemyData) return "enemyData: a guard needs its configuration record (attack range and angle)";
-    return {};
-}
-
 void Enemy::Awake() {
-    if (enemyData) {
-        attackRange = enemyData->attackRange;
-        attackAngle = enemyData->attackAngle;
-    }
+    TakeReach();
     ink::Object& self = object();
     if (!animator) animator = self.GetComponentInChildren<ink::Animator>(true);
     capsuleCollider = self.GetComponent<ink::CapsuleCollider>();

@@ -12,16 +12,8 @@
 
 #include "engine/anim/animator.h"
 #include "engine/core/math.h"
-#include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
-#include "engine/scene/component.h"
-#include "engine/scene/template.h"
-#include "game/combat/enemy_state.h"
-#include "game/core/config.h"
-
-namespace ink {
-class CapsuleCollider;
-}  // namespace ink
+#include "game/combat/guard.h"
 
 namespace inkway {
 
@@ -30,64 +22,31 @@ class CharacterEffect;
 class EnemyMover;
 class RangeAttackPool;
 
-class Enemy : public ink::Component {
-    INK_COMPONENT(Enemy, ink::Component)
-public:
-    std::vector<ink::AssetRef<ink::Material>> materials;  // 0: the frozen look
-    ink::Weak<ink::Object> model;                         // the body
-    ink::Weak<ink::Object> shatters;                      // carried
-
-private:
-    ink::AssetRef<CharacterData> enemyData;
-
+// Its materials[0] is the frozen look and `model` the body; its weapon is carried for
+// content: the watchers and its animation front end do the fighting.
+class Enemy : public Guard {
+    INK_COMPONENT(Enemy, Guard)
 public:
     ink::Weak<ink::Animator> animator;
-
-private:
-    ink::Weak<ink::CapsuleCollider> capsuleCollider;
-
-public:
-    ink::Weak<ink::Object> weapon;  // carried
-    EnemyState enemyState = EnemyState::Idle;
 
 private:
     ink::Weak<ink::Component> fieldOfView;
 
 public:
-    float attackRange = 0;
-    float attackAngle = 0;
-    float health = 1;
-    float waitTime = 0;  // carried
-
-private:
-    float currentTime = 0;  // carried
-    bool shot = false;      // carried
-
-public:
     static void Describe(auto& t) {
-        t.field("materials", &Enemy::materials);
-        t.field("model", &Enemy::model);
-        t.field("shatters", &Enemy::shatters);
-        t.field("enemyData", &Enemy::enemyData);
         t.field("animator", &Enemy::animator);
-        t.field("weapon", &Enemy::weapon);
-        t.field("enemyState", &Enemy::enemyState);
-        t.field("waitTime", &Enemy::waitTime);
         // Bindable by clip events and other designer hooks.
         t.method("GetDamage", static_cast<void (Enemy::*)(int)>(&Enemy::GetDamage));
         t.method("DecreaseEnemy", &Enemy::DecreaseEnemy);
         t.method("Disappear", &Enemy::Disappear);
         t.method("SetAttack", &Enemy::SetAttackVoid);
     }
-    std::string Validate() const override;
-
     // Companions found when the component is created.
     ink::SkinnedMeshRenderer* renderer() const { return renderer_.get(); }
     RangeAttackPool* rangeAttackPool() const { return rangeAttackPool_.get(); }
     EnemyMover* enemyMover() const { return enemyMover_.get(); }
     AnimatorController* animatorController() const { return animatorController_.get(); }
     CharacterEffect* characterEffect() const { return characterEffect_.get(); }
-    ink::CapsuleCollider* bodyCollider() const { return capsuleCollider.get(); }
     // The guard's vision cone (null when the guard has none).
     ink::Component* cone() const { return fieldOfView.get(); }
     // Not yet pulled into a fight, nor frozen.

@@ -28,17 +28,12 @@ ink::Vec3 ContactPoint(const ink::Collider& other, ink::Vec3 from) {
 }
 
 std::string EnemyMelee::Validate() const {
-    if (!enemyData) return "enemyData: a guard needs its configuration record (attack range and angle)";
+    if (std::string e = Guard::Validate(); !e.empty()) return e;
     if (materials.size() < 2) return "materials: needs the frozen look (0) and the shot look (1)";
     return {};
 }
 
-void EnemyMelee::Awake() {
-    if (enemyData) {
-        attackRange = enemyData->attackRange;
-        attackAngle = enemyData->attackAngle;
-    }
-}
+void EnemyMelee::Awake() { TakeReach(); }
 
 void EnemyMelee::Start() {
     ink::Object& self = object();

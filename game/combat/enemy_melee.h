@@ -5,37 +5,25 @@
 #include <vector>
 
 #include "engine/anim/animator.h"
-#include "engine/render/material.h"
-#include "engine/render/mesh_renderer.h"
-#include "engine/scene/component.h"
-#include "engine/scene/template.h"
 #include "engine/physics/collider.h"
-#include "game/combat/enemy_state.h"
-#include "game/core/config.h"
-
+#include "engine/render/mesh_renderer.h"
+#include "game/combat/guard.h"
 
 namespace inkway {
 
 class Character;
 
-class EnemyMelee : public ink::Component {
-    INK_COMPONENT(EnemyMelee, ink::Component)
+// Its materials are 0: the frozen look, 1: the shot look.
+class EnemyMelee : public Guard {
+    INK_COMPONENT(EnemyMelee, Guard)
 public:
     ink::Weak<ink::SkinnedMeshRenderer> renderer;
-    // 0: the frozen look, 1: the shot look.
-    std::vector<ink::AssetRef<ink::Material>> materials;
-    ink::Weak<ink::Object> model;     // the intact body
-    ink::Weak<ink::Object> shatters;  // the broken pieces
 
 private:
-    ink::AssetRef<CharacterData> enemyData;
     ink::Weak<ink::Animator> animator;
-    ink::Weak<ink::CapsuleCollider> capsuleCollider;
 
 public:
     ink::Weak<ink::CapsuleCollider> weaponCollider;
-    ink::Weak<ink::Object> weapon;
-    EnemyState enemyState = EnemyState::Idle;
 
 private:
     ink::Weak<ink::Object> FOV;  // shows the cone
@@ -45,27 +33,11 @@ private:
     ink::Weak<ink::Component> fieldOfViewMeleeEnemy;
 
 public:
-    float attackRange = 0;
-    float attackAngle = 0;
-    float health = 1;
     bool isAlive = false;
-    float waitTime = 0;  // carried
 
-private:
-    float currentTime = 0;  // carried
-    bool shot = false;      // carried
-
-public:
     static void Describe(auto& t) {
-        t.field("materials", &EnemyMelee::materials);
-        t.field("model", &EnemyMelee::model);
-        t.field("shatters", &EnemyMelee::shatters);
-        t.field("enemyData", &EnemyMelee::enemyData);
         t.field("weaponCollider", &EnemyMelee::weaponCollider);
-        t.field("weapon", &EnemyMelee::weapon);
-        t.field("enemyState", &EnemyMelee::enemyState);
         t.field("FOV", &EnemyMelee::FOV);
-        t.field("waitTime", &EnemyMelee::waitTime);
         t.method("enableWeapon", &EnemyMelee::enableWeapon);
         t.method("Disappear", &EnemyMelee::Disappear);
         t.method("DecreaseEnemy", &EnemyMelee::DecreaseEnemy);

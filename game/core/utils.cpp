@@ -23,10 +23,6 @@ ink::Vec2 Utils::FixedScaleSize(ink::Vec2 spriteSize, ink::Vec2 size) {
     return r;
 }
 
-}  // namespace inkway::util
-
-namespace inkway::util {
-
 void Utils::FixedScale(ink::Image& image, const ink::AssetRef<ink::Texture>& sprite, ink::Vec2 size) {
     image.sprite = sprite;
     image.SetNativeSize();

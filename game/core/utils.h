@@ -1,9 +1,11 @@
-// Helpers of the skin screens: shader property ids, vector tweaks and fitting a
-// picture inside a box with its proportions kept.
+// Helpers of the skin screens: shader property ids and fitting a picture inside a box
+// with its proportions kept, beside everything Util offers (the vector tweaks are
+// Util's own).
 #pragma once
 #include <string>
 
 #include "engine/core/math.h"
+#include "game/core/util.h"
 
 namespace ink {
 class Image;
@@ -19,14 +21,10 @@ namespace inkway::util {
 // the name.
 int PropertyToID(const std::string& name);
 
-class Utils {
+class Utils : public Util {
 public:
     static const int SHADER_COLOR;     // "_BaseColor"
     static const int SHADER_BASE_MAP;  // "_BaseMap"
-
-    static ink::Vec3 SetX(ink::Vec3 v, float val) { v.x = val; return v; }
-    static ink::Vec3 SetY(ink::Vec3 v, float val) { v.y = val; return v; }
-    static ink::Vec3 SetZ(ink::Vec3 v, float val) { v.z = val; return v; }
 
     // Puts `sprite` into `image` at its pixel size, shrunk to fit `size` with its
     // proportions kept.
