@@ -89,7 +89,9 @@ TEST(MovementPathCreator, ACollapsedStrokeNeverReachesTheFinish) {
             for (auto& p : MovementLevel::Line(c.waypoints[i], c.waypoints[i + 1])) stroke.push_back(p);
         // Held on the finish, the stroke is what the release will judge.
         for (auto& p : stroke) L.Frame(true, p);
-        if (!c.accepted) EXPECT_EQ(L.creator->points, std::vector<Vec3>{kCreatorPos});
+        if (!c.accepted) {
+            EXPECT_EQ(L.creator->points, std::vector<Vec3>{kCreatorPos});
+        }
         L.Frame(false, stroke.back());
         if (!c.accepted) {
             EXPECT_TRUE(L.accepted.empty());
