@@ -1,3 +1,4 @@
+#include "game/level/running_level.h"
 #include "game/ui/save_notice.h"
 #include "game/script_hooks.h"
 
@@ -43,8 +44,6 @@ std::optional<ink::Vec3> AreaCentre(ink::Engine& e, const char* tag) {
     return o->transform().position();
 }
 
-MapElement* CurrentMap() { return GameplayManager::CurrentMap(); }
-Character* CurrentPlayer() { return GameplayManager::CurrentPlayer(); }
 
 const std::set<std::string> kConditions = {"mainScreen", "inGame", "endgame", "winPanel", "losePanel",
                                            "tapScreen", "skinScreen", "settings", "pause", "win", "lose", "over", "noInternet"};
@@ -81,7 +80,7 @@ ink::Vec3 SurfacePoint(ink::Engine& e, float x, float z) {
     ink::RaycastHit hit;
     auto& physics = ink::PhysicsWorld::Of(e);
     uint32_t mask = physics.defaultRaycastLayers();
-    if (MapElement* m = CurrentMap(); m && m->pathCreator()) mask = m->pathCreator()->rayMask();
+    if (MapElement* m = RunningMap(e); m && m->pathCreator()) mask = m->pathCreator()->rayMask();
     if (physics.Raycast({x, 100, z}, {0, -1, 0}, 200, mask, hit, ink::QueryTriggers::Ignore)) return hit.point;
     return {x, 0, z};
 }
@@ -92,7 +91,7 @@ std::optional<ink::Vec3> NamedPoint(ink::Engine& e, const std::string& name) {
     if (name == "start") return AreaCentre(e, "StartPlace");
     if (name == "finish") return AreaCentre(e, "FinishPlace");
     if (name == "player") {
-        if (Character* c = CurrentPlayer()) return c->transform().position();
+        if (Character* c = RunningPlayer(e)) return c->transform().position();
     }
     return std::nullopt;
 }
@@ -114,12 +113,12 @@ std::optional<bool> Condition(ink::Engine& e, const std::string& name) {
         return false;
     }
     if (name == "over") {
-        Character* c = CurrentPlayer();
+        Character* c = RunningPlayer(e);
         return c && (c->playerState == PlayerState::Win || c->playerState == PlayerState::Lose ||
                      c->playerState == PlayerState::Die || c->playerState == PlayerState::Shock);
     }
     if (name == "win" || name == "lose") {
-        Character* c = CurrentPlayer();
+        Character* c = RunningPlayer(e);
         if (!c) return false;
         return c->playerState == (name == "win" ? PlayerState::Win : PlayerState::Lose);
     }
@@ -133,7 +132,7 @@ std::optional<bool> Condition(ink::Engine& e, const std::string& name) {
 }
 
 std::optional<double> SecondsSinceLoad(ink::Engine& e) {
-    MapElement* m = CurrentMap();
+    MapElement* m = RunningMap(e);
     if (!m) return std::nullopt;
     return e.time.time - m->loadedAt();
 }
@@ -145,7 +144,7 @@ ink::Json DumpState(ink::Engine& e) {
     d["scene"] = e.scenes().activeSceneName();
     if (DataManager* dm = DataManager::Instance(); dm && dm->userData) d["userData"] = ink::ToJson(*dm->userData);
     else d["userData"] = nullptr;
-    if (Character* c = CurrentPlayer()) {
+    if (Character* c = RunningPlayer(e)) {
         d["character"] = {{"playerState", ink::EnumName(c->playerState)},
                           {"gameState", ink::EnumName(c->gameState)},
                           {"levelState", ink::EnumName(c->levelState)},
@@ -156,7 +155,7 @@ ink::Json DumpState(ink::Engine& e) {
     } else {
         d["character"] = nullptr;
     }
-    if (MapElement* m = CurrentMap()) {
+    if (MapElement* m = RunningMap(e)) {
         ink::Json map;
         map["index"] = DataManager::Instance() ? DataManager::Instance()->PlayingLevel() : 0;
         map["name"] = m->object().name;

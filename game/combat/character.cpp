@@ -11,11 +11,12 @@
 #include "game/elements/items_manager.h"
 #include "game/level/gameplay_manager.h"
 #include "game/level/map_element.h"
+#include "game/level/running_level.h"
 #include "game/level/map_spawner.h"
 #include "game/movement/path_mover.h"
 #include "game/presentation/camera_manager.h"
 #include "game/presentation/effect_manager.h"
-#include "game/ui/gui_manager.h"
+#include "game/core/screen_requests.h"
 #include "game/vision/field_of_view_player.h"
 
 namespace inkway {
@@ -24,14 +25,12 @@ INK_REGISTER(Character)
 
 namespace {
 
-MapElement* RunningMap() { return GameplayManager::CurrentMap(); }
-
-void SetEnemyMovement(bool on) {
-    if (MapElement* map = RunningMap()) map->EnemyMovement = on;
+void SetEnemyMovement(ink::Engine& e, bool on) {
+    if (MapElement* map = RunningMap(e)) map->EnemyMovement = on;
 }
 
 void RequestEndgame(bool win) {
-    if (GuiManager* gui = GuiManager::Instance()) gui->OnEndgame(win);
+    if (ScreenRequests* screens = ScreenRequests::Current()) screens->OnEndgame(win);
 }
 
 template <class F>
@@ -77,7 +76,7 @@ void Character::StopCharacter() {
         m->canMove = false;
         m->pathPoints.clear();
     }
-    SetEnemyMovement(false);
+    SetEnemyMovement(engine(), false);
 }
 
 void Character::ChangePlayerState() {
@@ -104,7 +103,7 @@ void Character::ChangePlayerState() {
         case PlayerState::Win:
             // The finish line has made the character a child of its seat.
             transform().SetLocalPosition({0, 0, 0});
-            SetEnemyMovement(false);
+            SetEnemyMovement(engine(), false);
             RequestEndgame(true);
             if (auto* a = animatorController()) a->SetEndgame(true);
             if (auto* c = playerCollider()) c->SetEnabled(false);
@@ -181,7 +180,7 @@ void Character::startWaiting(float seconds) { StartRoutine(WaitingRoutine(second
 ink::Routine Character::WaitingRoutine(float seconds) {
     co_await ink::WaitSeconds(seconds);
     if (PathMover* m = pathMover()) m->canMove = true;
-    SetEnemyMovement(true);
+    SetEnemyMovement(engine(), true);
 }
 
 void Character::fromAttackToRun() {

@@ -1,3 +1,4 @@
+#include "game/level/running_level.h"
 #include "game/combat/fire_zone.h"
 
 #include "engine/physics/collider.h"
@@ -28,7 +29,7 @@ bool FireZone::TargetStanding() const {
 }
 
 void FireZone::Update() {
-    Character* c = GameplayManager::CurrentPlayer();
+    Character* c = RunningPlayer(engine());
     if (!c || !c->Alive || c->playerState != PlayerState::Run) return;
     if (!TargetStanding() || !Contains(c->transform().position())) return;
     if (ink::Object* muzzle = c->bulletDirection.get()) {

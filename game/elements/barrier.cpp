@@ -10,7 +10,7 @@
 #include "game/elements/element_role.h"
 #include "game/elements/player_contact.h"
 #include "game/level/map_element.h"
-#include "game/movement/running_level.h"
+#include "game/level/running_level.h"
 #include "game/presentation/effect_manager.h"
 
 namespace inkway {

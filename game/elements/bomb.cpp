@@ -9,7 +9,7 @@
 #include "game/core/event_manager.h"
 #include "game/elements/element_role.h"
 #include "game/level/map_element.h"
-#include "game/movement/running_level.h"
+#include "game/level/running_level.h"
 #include "game/presentation/effect_manager.h"
 
 namespace inkway {

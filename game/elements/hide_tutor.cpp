@@ -1,3 +1,4 @@
+#include "game/level/running_level.h"
 #include "game/elements/hide_tutor.h"
 
 #include "engine/core/engine.h"
@@ -6,7 +7,7 @@
 #include "game/elements/element_role.h"
 #include "game/level/gameplay_manager.h"
 #include "game/level/map_element.h"
-#include "game/ui/gui_manager.h"
+#include "game/core/screen_requests.h"
 
 namespace inkway {
 
@@ -24,14 +25,14 @@ void HideTutor::Start() {
 void HideTutor::Update() {
     ink::Object* h = hand.get();
     if (!h) return;
-    GuiManager* gui = GuiManager::Instance();
+    ScreenRequests* screens = ScreenRequests::Current();
     // The hand is part of the map: shown while the camera still swings down to the
     // drawing view it would loom over the screen, so it waits for the camera to settle.
     auto* brain = engine().FindObjectOfType<ink::CameraBrain>();
     bool settling = brain && brain->blending();
-    if ((!gui || !gui->InMainScreen()) && !settling && !h->activeSelf()) h->SetActive(true);
+    if ((!screens || !screens->InMainScreen()) && !settling && !h->activeSelf()) h->SetActive(true);
     // The map clears BalloonMovement while the finger is down drawing.
-    MapElement* map = GameplayManager::CurrentMap();
+    MapElement* map = RunningMap(engine());
     if (map && !map->BalloonMovement) {
         engine().Destroy(h);
         hand = nullptr;

@@ -8,7 +8,7 @@
 #include "game/elements/switched_off_look.h"
 #include "game/level/map_element.h"
 #include "game/movement/path_creator.h"
-#include "game/movement/running_level.h"
+#include "game/level/running_level.h"
 #include "game/presentation/effect_manager.h"
 
 namespace inkway {

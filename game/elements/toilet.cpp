@@ -1,3 +1,4 @@
+#include "game/level/running_level.h"
 #include "game/elements/toilet.h"
 
 #include "engine/anim/animator.h"
@@ -34,7 +35,7 @@ void Toilet::Start() {
 }
 
 void Toilet::OpenToilet() {
-    MapElement* map = GameplayManager::CurrentMap();
+    MapElement* map = RunningMap(engine());
     auto* anim = _animator.get();
     if (!map || !map->isOpenToilet || !anim) return;
     if (auto* g = glowOrb.get()) g->SetActive(true);

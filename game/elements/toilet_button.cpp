@@ -1,3 +1,4 @@
+#include "game/level/running_level.h"
 #include "game/elements/toilet_button.h"
 
 #include "engine/physics/collider.h"
@@ -20,7 +21,7 @@ INKWAY_ROLE(ToiletButton, self) {
 
 void ToiletButton::OnTriggerEnter(ink::Collider& other) {
     if (!other.object().CompareTag("Player")) return;
-    if (MapElement* map = GameplayManager::CurrentMap()) map->isOpenToilet = true;
+    if (MapElement* map = RunningMap(engine())) map->isOpenToilet = true;
     EventManager::OpenFinalDoorEvent();
     PressSwitch(*this);
 }

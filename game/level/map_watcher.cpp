@@ -1,3 +1,4 @@
+#include "game/level/running_level.h"
 #include "game/level/map_watcher.h"
 
 #include <algorithm>
@@ -74,7 +75,7 @@ bool MapWatcher::Reload() {
     ++reloads_;
     GameplayManager* gm = GameplayManager::Instance();
     MapElement* map = gm->mapSpawner() ? gm->mapSpawner()->currentMap() : nullptr;
-    Character* player = GameplayManager::CurrentPlayer();
+    Character* player = RunningPlayer(engine());
     bool drawing = player && player->playerState == PlayerState::Idle && map && map->pathCreator() &&
                    !map->pathCreator()->isGameStarted();
     if (drawing || !player) {

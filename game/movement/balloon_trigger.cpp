@@ -9,10 +9,9 @@
 #include "game/elements/element_role.h"
 #include "game/level/map_element.h"
 #include "game/movement/enemy_mover.h"
-#include "game/movement/running_level.h"
+#include "game/level/running_level.h"
 #include "game/presentation/effect_manager.h"
-#include "game/ui/gui_manager.h"
-#include "game/ui/in_game_screen.h"
+#include "game/core/screen_requests.h"
 
 namespace inkway {
 
@@ -45,8 +44,7 @@ void BalloonTrigger::OnTriggerEnter(ink::Collider& other) {
     EventManager::EnemyChaseEvent();
     if (EffectManager* fx = EffectManager::Instance()) fx->PlayBalloonPopSound();
     object().SetActive(false);
-    if (GuiManager* gui = GuiManager::Instance())
-        if (InGameScreen* screen = gui->inGameScreen()) screen->ShowRedAlert();
+    if (ScreenRequests* screens = ScreenRequests::Current()) screens->ShowRedAlert();
 }
 
 }  // namespace inkway

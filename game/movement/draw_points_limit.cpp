@@ -7,7 +7,7 @@
 #include "game/level/level_stars.h"
 #include "game/level/map_element.h"
 #include "game/movement/path_creator.h"
-#include "game/movement/running_level.h"
+#include "game/level/running_level.h"
 
 namespace inkway {
 

@@ -14,11 +14,9 @@
 #include "game/elements/element_role.h"
 #include "game/level/level_stars.h"
 #include "game/level/map_element.h"
-#include "game/movement/running_level.h"
+#include "game/level/running_level.h"
 #include "game/presentation/camera_manager.h"
 #include "game/presentation/effect_manager.h"
-#include "game/ui/gui_manager.h"
-#include "game/ui/in_game_screen.h"
 
 namespace inkway {
 
@@ -34,8 +32,8 @@ constexpr float kBoundsSlack = 1e-3f;
 
 // The screen flow's side of drawing.
 bool InMainScreen() {
-    GuiManager* gui = GuiManager::Instance();
-    return gui && gui->InMainScreen();
+    ScreenRequests* screens = ScreenRequests::Current();
+    return screens && screens->InMainScreen();
 }
 }  // namespace
 
@@ -96,8 +94,8 @@ void PathCreator::Start() {
 }
 
 void PathCreator::Update() {
-    GuiManager* gui = GuiManager::Instance();
-    if (canCall && !InMainScreen() && !(gui && gui->levelPaused())) drawAPath();
+    ScreenRequests* screens = ScreenRequests::Current();
+    if (canCall && !InMainScreen() && !(screens && screens->levelPaused())) drawAPath();
     if (Character* c = RunningPlayer(engine()))
         c->gameState = isGameStarted_ ? GameState::Started : GameState::NotStart;
 }
@@ -125,18 +123,15 @@ void PathCreator::CancelStroke() {
 }
 
 void PathCreator::showHintButton() {
-    if (GuiManager* gui = GuiManager::Instance())
-        if (InGameScreen* screen = gui->inGameScreen()) screen->showHintButton();
+    if (ScreenRequests* screens = ScreenRequests::Current()) screens->ShowHintButton(true);
 }
 
 void PathCreator::hideHintsButton() {
-    if (GuiManager* gui = GuiManager::Instance())
-        if (InGameScreen* screen = gui->inGameScreen()) screen->hideHintsButton();
+    if (ScreenRequests* screens = ScreenRequests::Current()) screens->ShowHintButton(false);
 }
 
 void PathCreator::StrokeRejected(StrokeFault why) {
-    if (GuiManager* gui = GuiManager::Instance())
-        if (InGameScreen* screen = gui->inGameScreen()) screen->ShowStrokeFault(why);
+    if (ScreenRequests* screens = ScreenRequests::Current()) screens->ShowStrokeFault(why);
     if (EffectManager* fx = EffectManager::Instance()) fx->PlayRejectBuzz();
 }
 
@@ -236,7 +231,7 @@ void PathCreator::drawAPath() {
 
         if (int(points.size()) > kStrokeCommitPoints) {
             hideHintsButton();
-            if (GuiManager* gui = GuiManager::Instance()) gui->OnTapToFight();
+            if (ScreenRequests* screens = ScreenRequests::Current()) screens->OnTapToFight();
         }
 
         ink::Vec3 first = points.empty() ? ink::Vec3::Zero() : points.front();

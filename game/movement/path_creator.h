@@ -16,6 +16,7 @@
 #include "engine/scene/component.h"
 #include "engine/scene/template.h"
 #include "engine/scene/weak.h"
+#include "game/core/screen_requests.h"
 
 namespace ink {
 class Collider;
@@ -42,9 +43,6 @@ private:
     };
     std::vector<Listener> listeners_;
 };
-
-// Why a stroke was not taken; the player is told once per stroke.
-enum class StrokeFault { StartMissed, WallTouched, FinishMissed };
 
 class PathCreator : public ink::Component {
     INK_COMPONENT(PathCreator, ink::Component)

@@ -5,7 +5,7 @@
 #include "game/combat/character.h"
 #include "game/level/map_element.h"
 #include "game/movement/path_creator.h"
-#include "game/movement/running_level.h"
+#include "game/level/running_level.h"
 #include "game/presentation/camera_manager.h"
 #include "game/presentation/finish_line.h"
 

@@ -8,7 +8,7 @@
 #include "game/combat/animator_controller.h"
 #include "game/combat/character.h"
 #include "game/level/map_element.h"
-#include "game/movement/running_level.h"
+#include "game/level/running_level.h"
 #include "game/movement/slide_to.h"
 
 namespace inkway {

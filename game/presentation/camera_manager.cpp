@@ -1,3 +1,4 @@
+#include "game/level/running_level.h"
 #include "game/presentation/camera_manager.h"
 
 #include <algorithm>
@@ -8,7 +9,7 @@
 #include "game/core/event_manager.h"
 #include "game/level/gameplay_manager.h"
 #include "game/level/map_spawner.h"
-#include "game/ui/gui_manager.h"
+#include "game/core/screen_requests.h"
 
 namespace inkway {
 
@@ -33,7 +34,7 @@ void CameraManager::SetPriority(const ink::Weak<ink::VirtualCamera>& cam, int p)
 }
 
 ink::Object* CameraManager::PlayerObject() const {
-    Character* player = GameplayManager::CurrentPlayer();
+    Character* player = RunningPlayer(engine());
     return player ? &player->object() : nullptr;
 }
 
@@ -70,8 +71,7 @@ void CameraManager::faceCamera() {
 
 ink::Routine CameraManager::HintButtonDelay() {
     co_await ink::WaitSeconds(kHintButtonDelay);
-    if (GuiManager* gui = GuiManager::Instance())
-        if (auto* screen = gui->inGameScreen()) screen->showHintButton();
+    if (ScreenRequests* screens = ScreenRequests::Current()) screens->ShowHintButton(true);
 }
 
 void CameraManager::zoomOutCamera() {

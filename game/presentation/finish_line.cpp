@@ -1,3 +1,4 @@
+#include "game/level/running_level.h"
 #include "game/presentation/finish_line.h"
 
 #include <cstdio>
@@ -16,11 +17,8 @@
 #include "game/level/map_element.h"
 #include "game/level/map_spawner.h"
 #include "game/presentation/effect.h"
+#include "game/core/screen_requests.h"
 #include "game/presentation/effect_manager.h"
-#include "game/ui/endgame_screen.h"
-#include "game/ui/in_game_screen.h"
-#include "game/ui/main_screen.h"
-#include "game/ui/gui_manager.h"
 
 namespace inkway {
 
@@ -28,13 +26,11 @@ INK_REGISTER(FinishLine)
 INKWAY_NO_ROLE(FinishLine, "the finale after a win")
 
 namespace {
-MapElement* CurrentMap() { return GameplayManager::CurrentMap(); }
 void SetActive(const ink::Weak<ink::Object>& o, bool on) {
     if (auto* p = o.get()) p->SetActive(on);
 }
 void OpenWinPanel() {
-    if (auto* gui = GuiManager::Instance())
-        if (auto* end = gui->endgameScreen.get()) end->OpenWinPanel();
+    if (ScreenRequests* screens = ScreenRequests::Current()) screens->OpenWinPanel();
 }
 }  // namespace
 
@@ -50,7 +46,7 @@ std::string FinishLine::HeightText(float worldY) {
 
 void FinishLine::Start() {
     _rigid = GetComponent<ink::Rigidbody>();
-    if (auto* map = CurrentMap()) HighPosition = map->HighestPoint;
+    if (auto* map = RunningMap(engine())) HighPosition = map->HighestPoint;
     SetActive(publicToilet, true);
     SetActive(publicToiletShatter, false);
     if (auto* label = tmpMeter.get()) label->object().SetActive(false);

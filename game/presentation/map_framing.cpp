@@ -1,3 +1,4 @@
+#include "game/level/running_level.h"
 #include "game/presentation/map_framing.h"
 
 #include "engine/physics/collider.h"
@@ -6,7 +7,7 @@
 #include "engine/ui/canvas.h"
 #include "game/level/gameplay_manager.h"
 #include "game/level/map_element.h"
-#include "game/ui/gui_manager.h"
+#include "game/core/screen_requests.h"
 
 namespace inkway {
 
@@ -39,7 +40,7 @@ void MapFraming::MapCorners(const ink::Object& map, std::vector<ink::Vec3>& out)
 }
 
 void MapFraming::LateUpdate() {
-    MapElement* map = GameplayManager::CurrentMap();
+    MapElement* map = RunningMap(engine());
     if (!map) return;
     ink::Engine& e = engine();
     if (map == framed_.get() && e.screenSize == screen_ && e.safeArea == safe_) return;
@@ -51,8 +52,8 @@ void MapFraming::LateUpdate() {
 }
 
 float MapFraming::CanvasScale() const {
-    if (GuiManager* gui = GuiManager::Instance())
-        if (auto* canvas = gui->GetComponent<ink::Canvas>()) return canvas->scaleFactor();
+    if (ScreenRequests* screens = ScreenRequests::Current())
+        if (ink::Canvas* canvas = screens->canvas()) return canvas->scaleFactor();
     return std::max(1.0f, engine().screenSize.x) / 1080;
 }
 

@@ -7,7 +7,7 @@
 #include "engine/scene/object.h"
 #include "game/combat/character.h"
 #include "game/elements/element_role.h"
-#include "game/movement/running_level.h"
+#include "game/level/running_level.h"
 
 namespace inkway {
 

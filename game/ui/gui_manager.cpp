@@ -1,6 +1,7 @@
 #include "game/ui/gui_manager.h"
 
 #include "engine/core/engine.h"
+#include "engine/ui/canvas.h"
 #include "game/core/data_manager.h"
 #include "game/presentation/effect_manager.h"
 #include "game/ui/endgame_screen.h"
@@ -10,6 +11,29 @@
 namespace inkway {
 
 INK_REGISTER(GuiManager)
+
+ScreenRequests* ScreenRequests::Current() { return GuiManager::Instance(); }
+
+ink::Canvas* GuiManager::canvas() const { return GetComponent<ink::Canvas>(); }
+
+void GuiManager::OpenWinPanel() {
+    if (EndgameScreen* end = endgameScreen.get()) end->OpenWinPanel();
+}
+
+void GuiManager::ShowHintButton(bool shown) {
+    InGameScreen* screen = inGameScreen();
+    if (!screen) return;
+    if (shown) screen->showHintButton();
+    else screen->hideHintsButton();
+}
+
+void GuiManager::ShowStrokeFault(StrokeFault why) {
+    if (InGameScreen* screen = inGameScreen()) screen->ShowStrokeFault(why);
+}
+
+void GuiManager::ShowRedAlert() {
+    if (InGameScreen* screen = inGameScreen()) screen->ShowRedAlert();
+}
 
 void GuiManager::Awake() {
     instance_ = this;

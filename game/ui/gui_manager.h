@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "engine/scene/component.h"
+#include "game/core/screen_requests.h"
 #include "game/ui/endgame_screen.h"
 #include "game/ui/in_game_screen.h"
 #include "game/ui/main_screen.h"
@@ -13,7 +14,7 @@
 
 namespace inkway {
 
-class GuiManager : public ink::Component {
+class GuiManager : public ink::Component, public ScreenRequests {
     INK_COMPONENT(GuiManager, ink::Component)
 public:
     static GuiManager* Instance() { return instance_.get(); }
@@ -37,17 +38,21 @@ public:
         t.method("OnSkinScreen", &GuiManager::OnSkinScreen);
     }
 
-    bool InMainScreen() const { return inMainScreen_; }
+    bool InMainScreen() const override { return inMainScreen_; }
     void SetInMainScreen(bool v) { inMainScreen_ = v; }
     InGameScreen* inGameScreen() const { return inGameScreen_.get(); }
-    // The level stands still behind the pause menu: no drawing, no game time.
-    bool levelPaused() const { return pausePopup && pausePopup->holding(); }
+    bool levelPaused() const override { return pausePopup && pausePopup->holding(); }
+    ink::Canvas* canvas() const override;
 
     void Awake() override;
     void Start() override;
     void OnStartGame();
-    void OnTapToFight();
-    void OnEndgame(bool win);
+    void OnTapToFight() override;
+    void OnEndgame(bool win) override;
+    void OpenWinPanel() override;
+    void ShowHintButton(bool shown) override;
+    void ShowStrokeFault(StrokeFault why) override;
+    void ShowRedAlert() override;
     void EndGameScreen(bool win);
     void OnSkinScreen();
     // How many end-game screens were asked for since the scene loaded (the requests

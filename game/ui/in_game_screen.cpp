@@ -1,3 +1,4 @@
+#include "game/level/running_level.h"
 #include "game/ui/in_game_screen.h"
 
 #include "engine/core/engine.h"
@@ -14,9 +15,6 @@ namespace inkway {
 
 INK_REGISTER(InGameScreen)
 
-namespace {
-MapElement* Map() { return GameplayManager::CurrentMap(); }
-}  // namespace
 
 void InGameScreen::Awake() {
     if (redAlert) redAlert->SetActive(false);
@@ -36,13 +34,13 @@ void InGameScreen::OnEnable() {
 }
 
 void InGameScreen::Start() {
-    if (MapElement* m = Map()) maxTimeBar = m->timeLimit;
+    if (MapElement* m = RunningMap(engine())) maxTimeBar = m->timeLimit;
     InvokeRepeating("timeBarDown", 1.0f, 0.02f);
 }
 
 bool InGameScreen::DrawingOpen() {
     if (!creator_)
-        if (MapElement* m = Map()) creator_ = m->object().GetComponentInChildren<PathCreator>();
+        if (MapElement* m = RunningMap(engine())) creator_ = m->object().GetComponentInChildren<PathCreator>();
     return creator_ && creator_->canCall;
 }
 
@@ -86,14 +84,14 @@ void InGameScreen::ShowRedAlert() {
 void InGameScreen::OnClick_ShowHints() {
     DataManager* d = DataManager::Instance();
     int count = d && d->userData ? d->userData->hints : 0;
-    if (MapElement* m = Map()) m->OnClick_OpenHints();
+    if (MapElement* m = RunningMap(engine())) m->OnClick_OpenHints();
     if (count > 0) d->userData->hints -= 1;
     isBtnHintOn = true;
     EventManager::DisableObstacleEvent(10);
 }
 
 bool InGameScreen::LevelOver() const {
-    Character* c = GameplayManager::CurrentPlayer();
+    Character* c = RunningPlayer(engine());
     if (!c) return false;
     PlayerState s = c->playerState;
     return s == PlayerState::Win || s == PlayerState::Lose || s == PlayerState::Die || s == PlayerState::Shock ||
@@ -138,7 +136,7 @@ void InGameScreen::showPopup() {
 // shown while a path can still be drawn on a map with hints that are not open yet.
 void InGameScreen::showHintButton() {
     ink::Button* b = btnHints.get();
-    MapElement* m = Map();
+    MapElement* m = RunningMap(engine());
     if (!b || !m || !m->hints || m->hints->activeSelf() || !DrawingOpen()) return;
     RefreshHintsBadge();
     b->object().SetActive(true);
@@ -161,10 +159,10 @@ void InGameScreen::RefreshHintsBadge() {
 }
 
 void InGameScreen::timeBarDown() {
-    MapElement* m = Map();
+    MapElement* m = RunningMap(engine());
     if (!m) return;
     if (auto* bar = timeBar.get()) bar->SetValue(m->timeLimit, maxTimeBar);
-    Character* c = GameplayManager::CurrentPlayer();
+    Character* c = RunningPlayer(engine());
     if (m->timeLimit <= 0 || (c && c->playerState == PlayerState::Win)) CancelInvoke();
 }
 

@@ -1,3 +1,4 @@
+#include "game/level/running_level.h"
 #include "game/ui/items_bar.h"
 
 #include <algorithm>
@@ -35,9 +36,9 @@ constexpr int kAllTrapsOff = 0;
 
 // The guards of the running map that can still be acted on: on the map, not yet in a
 // fight and not already switched off.
-std::vector<Enemy*> GuardsLeft() {
+std::vector<Enemy*> GuardsLeft(ink::Engine& e) {
     std::vector<Enemy*> out;
-    MapElement* m = GameplayManager::CurrentMap();
+    MapElement* m = RunningMap(e);
     if (!m) return out;
     for (Enemy* g : m->object().GetComponentsInChildren<Enemy>()) {
         ink::CapsuleCollider* body = g->bodyCollider();
@@ -59,7 +60,7 @@ void ItemsBar::OnEnable() { Refresh(); }
 
 bool ItemsBar::DrawingOpen() const {
     if (!creator_)
-        if (MapElement* m = GameplayManager::CurrentMap()) creator_ = m->pathCreator();
+        if (MapElement* m = RunningMap(engine())) creator_ = m->pathCreator();
     return creator_ && creator_->canCall;
 }
 
@@ -80,17 +81,17 @@ void ItemsBar::Update() {
 bool ItemsBar::used(int itemID) const { return std::find(used_.begin(), used_.end(), itemID) != used_.end(); }
 
 bool ItemsBar::HasTarget(int itemID) const {
-    MapElement* m = GameplayManager::CurrentMap();
+    MapElement* m = RunningMap(engine());
     if (!m) return false;
     ink::Object& map = m->object();
     switch (itemID) {
         case kBomb:
-        case kFreeze: return !GuardsLeft().empty();
+        case kFreeze: return !GuardsLeft(engine()).empty();
         case kTrapBreaker:
             return !map.GetComponentsInChildren<Laser>().empty() || !map.GetComponentsInChildren<LaserWall>().empty() ||
                    !map.GetComponentsInChildren<Obstacles>().empty();
         case kBox: {
-            Character* c = GameplayManager::CurrentPlayer();
+            Character* c = RunningPlayer(engine());
             ItemsManager* items = c ? c->itemsManager.get() : nullptr;
             // A box on the way would take the disguise off again when picked up.
             return items && !items->inBox() && map.GetComponentsInChildren<BoxPickup>().empty();
@@ -122,11 +123,11 @@ bool ItemsBar::Use(int itemID) {
 void ItemsBar::Act(int itemID) {
     switch (itemID) {
         case kBomb: {
-            Character* c = GameplayManager::CurrentPlayer();
+            Character* c = RunningPlayer(engine());
             ink::Vec3 from = c ? c->transform().position() : ink::Vec3{};
             Enemy* nearest = nullptr;
             float best = 0;
-            for (Enemy* g : GuardsLeft()) {
+            for (Enemy* g : GuardsLeft(engine())) {
                 float d = (g->transform().position() - from).SqrMagnitude();
                 if (!nearest || d < best) nearest = g, best = d;
             }
@@ -136,7 +137,7 @@ void ItemsBar::Act(int itemID) {
         case kFreeze:
             // The frozen bomb's burst at each guard: its ice blast freezes the guard on
             // the next physics step, as a kicked frozen bomb's does.
-            for (Enemy* g : GuardsLeft()) FrozenBomb::Burst(g->transform().position());
+            for (Enemy* g : GuardsLeft(engine())) FrozenBomb::Burst(g->transform().position());
             break;
         case kTrapBreaker: EventManager::DisableObstacleEvent(kAllTrapsOff); break;
         case kBox: EventManager::DisableObstacleEvent(BoxPickup::kBoxDisguise); break;

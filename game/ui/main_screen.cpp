@@ -1,3 +1,4 @@
+#include "game/level/running_level.h"
 #include "game/ui/main_screen.h"
 
 #include "engine/core/engine.h"
@@ -67,7 +68,7 @@ void MainScreen::OnClick_ClosePopup() {
 void MainScreen::ContinuePlay() {
     if (auto* cam = CameraManager::Instance()) cam->changeCameraDraw();
     if (GuiManager* g = GuiManager::Instance()) g->OnTapToFight();
-    if (Character* c = GameplayManager::CurrentPlayer())
+    if (Character* c = RunningPlayer(engine()))
         c->transform().SetRotation(ink::Quat::LookRotation({0, 0, 1}, {0, 1, 0}));
 }
 

@@ -1,3 +1,4 @@
+#include "game/level/running_level.h"
 #include "game/ui/pause_popup.h"
 
 #include "engine/audio/audio.h"
@@ -34,7 +35,7 @@ void PausePopup::Hold() {
     heldTimeScale_ = time.timeScale;
     time.timeScale = 0;
     if (auto* audio = engine().GetSystem<ink::Audio>()) audio->Hold(true);
-    if (MapElement* map = GameplayManager::CurrentMap())
+    if (MapElement* map = RunningMap(engine()))
         if (PathCreator* pc = map->pathCreator()) pc->CancelStroke();
     if (DataManager* d = DataManager::Instance()) d->SaveUserData();
 }

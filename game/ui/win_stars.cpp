@@ -1,3 +1,4 @@
+#include "game/level/running_level.h"
 #include "game/ui/win_stars.h"
 
 #include <algorithm>
@@ -19,8 +20,8 @@ INK_REGISTER(WinStars)
 
 StarScore WinStars::Score() const {
     StarScore s;
-    MapElement* m = GameplayManager::CurrentMap();
-    Character* c = GameplayManager::CurrentPlayer();
+    MapElement* m = RunningMap(engine());
+    Character* c = RunningPlayer(engine());
     s.won = c && c->playerState == PlayerState::Win;
     if (m) {
         if (PathCreator* pc = m->pathCreator()) s.ink = std::max(0, pc->acceptedInk());

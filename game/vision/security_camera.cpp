@@ -4,8 +4,7 @@
 #include "game/core/event_manager.h"
 #include "game/elements/element_role.h"
 #include "game/presentation/effect_manager.h"
-#include "game/ui/gui_manager.h"
-#include "game/ui/in_game_screen.h"
+#include "game/core/screen_requests.h"
 
 namespace inkway {
 
@@ -18,8 +17,7 @@ void SecurityCamera::OnTriggerEnter(ink::Collider& other) {
     if (other.object().tag != "Player") return;
     if (ink::MeshRenderer* r = _renderer.get(); r && _alertMAT) r->SetSharedMaterial(_alertMAT.ptr);
     EventManager::EnemyChaseEvent();
-    if (GuiManager* gui = GuiManager::Instance())
-        if (InGameScreen* s = gui->inGameScreen()) s->ShowRedAlert();
+    if (ScreenRequests* screens = ScreenRequests::Current()) screens->ShowRedAlert();
     if (EffectManager* fx = EffectManager::Instance()) {
         fx->deviceVibrate();
         fx->PlayWarningSound();

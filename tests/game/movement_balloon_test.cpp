@@ -8,7 +8,7 @@
 #include "game/core/event_manager.h"
 #include "game/core/object_pool.h"
 #include "game/movement/balloon_trigger.h"
-#include "game/movement/running_level.h"
+#include "game/level/running_level.h"
 #include "game/ui/gui_manager.h"
 #include "game/ui/in_game_screen.h"
 #include "support/game_level.h"

@@ -270,7 +270,9 @@ TEST(VisionCone, KeepsItsFanUntilSomethingItCouldMeetChanges) {
         fresh.Draw(PhysicsWorld::Of(c.e), c.watcher->transform(), c.fov->settings(), scratch);
         EXPECT_EQ(fresh.points(), c.fov->cone().points()) << k.change;
         EXPECT_EQ(scratch.vertices(), c.mesh().vertices()) << k.change;
-        if (!k.kept && std::string(k.change) != "the watcher stepped") EXPECT_NE(before, c.fov->cone().points()) << k.change;
+        if (!k.kept && std::string(k.change) != "the watcher stepped") {
+            EXPECT_NE(before, c.fov->cone().points()) << k.change;
+        }
     }
     EXPECT_EQ(ViewCone::reuseCheck.mismatches, 0u);
     ViewCone::reuseCheck = {};

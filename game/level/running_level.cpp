@@ -1,4 +1,4 @@
-#include "game/movement/running_level.h"
+#include "game/level/running_level.h"
 
 #include "engine/core/engine.h"
 #include "game/combat/character.h"
@@ -8,13 +8,20 @@
 
 namespace inkway {
 
+namespace {
+MapSpawner* Spawner() {
+    GameplayManager* g = GameplayManager::Instance();
+    return g ? g->mapSpawner() : nullptr;
+}
+}  // namespace
+
 MapElement* RunningMap(ink::Engine& e) {
-    if (MapElement* m = GameplayManager::CurrentMap()) return m;
+    if (MapSpawner* s = Spawner()) return s->currentMap();
     return e.FindObjectOfType<MapElement>();
 }
 
 Character* RunningPlayer(ink::Engine& e) {
-    if (Character* c = GameplayManager::CurrentPlayer()) return c;
+    if (MapSpawner* s = Spawner()) return s->currentPlayer();
     return e.FindObjectOfType<Character>();
 }
 
