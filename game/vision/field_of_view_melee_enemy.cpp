@@ -8,8 +8,9 @@ namespace inkway {
 INK_REGISTER(FieldOfViewMeleeEnemy)
 INKWAY_ROLE(FieldOfViewMeleeEnemy, self) { return {ElementRole{ElementRole::Kind::Watcher, "melee guard's cone"}}; }
 
-EnemyMelee* FieldOfViewMeleeEnemy::enemy() const { return static_cast<EnemyMelee*>(guard()); }
-
-Guard* FieldOfViewMeleeEnemy::FindGuard() { return GetComponent<EnemyMelee>(); }
+Guard* FieldOfViewMeleeEnemy::FindGuard() {
+    enemy = GetComponent<EnemyMelee>();
+    return enemy.get();
+}
 
 }  // namespace inkway

@@ -10,7 +10,7 @@ class EnemyMelee;
 class FieldOfViewMeleeEnemy : public GuardCone {
     INK_COMPONENT(FieldOfViewMeleeEnemy, GuardCone)
 public:
-    EnemyMelee* enemy() const;
+    ink::Weak<EnemyMelee> enemy;  // the guard it watches for, from its first frame
 
 protected:
     Guard* FindGuard() override;
