@@ -26,7 +26,6 @@ KNOWN_UNFAIR = {
     "map8": "lazy strokes win",
     "map13": "lazy strokes win",
     "map14": "lazy strokes win",
-    "map15": "lazy strokes win",
     "map18": "lazy strokes win and no winning stroke found at some release times",
     "map20": "lazy strokes win",
     "map23": "lazy strokes win and no winning stroke found at some release times",
