@@ -290,7 +290,7 @@ TEST_F(Screens, ResultPanelsOfflineShowTheirPopupAndStay) {
     Press("OnClick_NoThanks");
     StepUntil([&] { return Active("Canvas/EndgameScreen/WinPanel/NoInternetPopup"); });
     EXPECT_TRUE(Active("Canvas/EndgameScreen/WinPanel/NoInternetPopup"));
-    EXPECT_FALSE(Active("Canvas/EndgameScreen/WinPanel/PanelComps"));
+    EXPECT_FALSE(Active("Canvas/EndgameScreen/WinPanel/Fit/PanelComps"));
     EXPECT_EQ(user().Gold, 5);
     EXPECT_EQ(user().CurrentLevel, 2);
 
