@@ -8,27 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/texture.h"
+#include "tools/common/paint.h"
 
 namespace {
 
-struct Rgba {
-    float r, g, b, a;
-};
-
-Rgba Over(Rgba dst, Rgba src) {
-    float a = src.a + dst.a * (1 - src.a);
-    if (a <= 0) return {0, 0, 0, 0};
-    auto mix = [&](float d, float s) { return (s * src.a + d * dst.a * (1 - src.a)) / a; };
-    return {mix(dst.r, src.r), mix(dst.g, src.g), mix(dst.b, src.b), a};
-}
-
-// Coverage of a disc edge at signed distance d (pixels, negative inside).
-float Cover(float d) { return std::clamp(0.5f - d, 0.0f, 1.0f); }
-
-Rgba Lerp(Rgba a, Rgba b, float t) {
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
-}
+using namespace paint;
 
 // A gold coin: dark rim, bright face with a soft top-left light, an inner groove,
 // and an embossed star, supersampled 4x4 per pixel.
@@ -189,28 +173,12 @@ Rgba LockAt(float x, float y, float size) {
     return {1, 1, 1, Cover(shape)};
 }
 
-// Renders `at` (colour at a pixel position) 4x4 times per pixel into a PNG.
+// Renders `at` (colour at a pixel position; the light comes from the top left) 4x4
+// times per pixel into a PNG.
 template <class F>
 bool Draw(const std::string& out, int size, F at) {
-    std::vector<uint8_t> px(size_t(size) * size * 4);
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) {
-            Rgba acc{0, 0, 0, 0};
-            for (int sy = 0; sy < 4; ++sy)
-                for (int sx = 0; sx < 4; ++sx) {
-                    // y grows downwards in the image; the light comes from the top left.
-                    Rgba s = at(float(x) + (float(sx) + 0.5f) / 4, float(y) + (float(sy) + 0.5f) / 4, float(size));
-                    acc.r += s.r * s.a; acc.g += s.g * s.a; acc.b += s.b * s.a; acc.a += s.a;
-                }
-            size_t i = (size_t(y) * size + size_t(x)) * 4;
-            float a = acc.a / 16;
-            px[i + 0] = uint8_t(std::lround(std::clamp(acc.a > 0 ? acc.r / acc.a : 0.0f, 0.0f, 1.0f) * 255));
-            px[i + 1] = uint8_t(std::lround(std::clamp(acc.a > 0 ? acc.g / acc.a : 0.0f, 0.0f, 1.0f) * 255));
-            px[i + 2] = uint8_t(std::lround(std::clamp(acc.a > 0 ? acc.b / acc.a : 0.0f, 0.0f, 1.0f) * 255));
-            px[i + 3] = uint8_t(std::lround(std::clamp(a, 0.0f, 1.0f) * 255));
-        }
     std::string err;
-    if (!ink::WritePng(out, size, size, px.data(), &err)) {
+    if (!WriteSupersampled(out, size, [&](float x, float y) { return at(x, y, float(size)); }, err)) {
         std::fprintf(stderr, "ui_sprites: %s\n", err.c_str());
         return false;
     }

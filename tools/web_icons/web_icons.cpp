@@ -11,37 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/texture.h"
+#include "tools/common/paint.h"
 
 namespace {
 
-struct Rgba {
-    float r, g, b, a;
-};
+using namespace paint;
 
-Rgba Over(Rgba dst, Rgba src) {
-    float a = src.a + dst.a * (1 - src.a);
-    if (a <= 0) return {0, 0, 0, 0};
-    auto mix = [&](float d, float s) { return (s * src.a + d * dst.a * (1 - src.a)) / a; };
-    return {mix(dst.r, src.r), mix(dst.g, src.g), mix(dst.b, src.b), a};
-}
-
-Rgba Hex(uint32_t rgb, float a = 1) {
-    return {float((rgb >> 16) & 255) / 255, float((rgb >> 8) & 255) / 255, float(rgb & 255) / 255, a};
-}
-
-// Signed distances in icon units (0..1 across), negative inside.
-float Box(float x, float y, float cx, float cy, float hw, float hh, float r) {
-    float qx = std::abs(x - cx) - hw + r, qy = std::abs(y - cy) - hh + r;
-    float ox = std::max(qx, 0.0f), oy = std::max(qy, 0.0f);
-    return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0f) - r;
-}
-float Disc(float x, float y, float cx, float cy, float r) { return std::hypot(x - cx, y - cy) - r; }
-// An ellipse's distance, near enough for shapes a few pixels from round.
-float Oval(float x, float y, float cx, float cy, float rx, float ry) {
-    float k = std::hypot((x - cx) / rx, (y - cy) / ry);
-    return (k - 1) * std::min(rx, ry);
-}
+// Signed distances here are in icon units (0..1 across).
 
 // The stroke: a cubic curve from the start pad up to the toilet, as a polyline.
 struct Stroke {
@@ -102,29 +78,15 @@ enum class Shape { Rounded, Full };
 
 bool Write(const std::string& path, int size, Shape shape, float scale) {
     Stroke stroke;
-    std::vector<uint8_t> rgba(size_t(size) * size * 4);
-    constexpr int kSub = 4;
-    for (int py = 0; py < size; ++py)
-        for (int px = 0; px < size; ++px) {
-            float acc[4] = {0, 0, 0, 0};
-            for (int sy = 0; sy < kSub; ++sy)
-                for (int sx = 0; sx < kSub; ++sx) {
-                    float u = (px + (sx + 0.5f) / kSub) / size, v = (py + (sy + 0.5f) / kSub) / size;
-                    // The picture shrunk about the middle by `scale`.
-                    Rgba c = Picture(stroke, 0.5f + (u - 0.5f) / scale, 0.5f + (v - 0.5f) / scale, 1.0f / (size * scale));
-                    if (shape == Shape::Rounded) c.a *= std::clamp(0.5f - Box(u, v, 0.5f, 0.5f, 0.5f, 0.5f, 0.2f) * size, 0.0f, 1.0f);
-                    acc[0] += c.r * c.a;
-                    acc[1] += c.g * c.a;
-                    acc[2] += c.b * c.a;
-                    acc[3] += c.a;
-                }
-            uint8_t* o = &rgba[(size_t(py) * size + px) * 4];
-            float a = acc[3] / (kSub * kSub);
-            for (int k = 0; k < 3; ++k) o[k] = uint8_t(std::lround(acc[3] > 0 ? acc[k] / acc[3] * 255 : 0));
-            o[3] = uint8_t(std::lround(a * 255));
-        }
+    auto at = [&](float x, float y) {
+        float u = x / float(size), v = y / float(size);
+        // The picture shrunk about the middle by `scale`.
+        Rgba c = Picture(stroke, 0.5f + (u - 0.5f) / scale, 0.5f + (v - 0.5f) / scale, 1.0f / (float(size) * scale));
+        if (shape == Shape::Rounded) c.a *= std::clamp(0.5f - Box(u, v, 0.5f, 0.5f, 0.5f, 0.5f, 0.2f) * float(size), 0.0f, 1.0f);
+        return c;
+    };
     std::string error;
-    if (!ink::WritePng(path, size, size, rgba.data(), &error)) {
+    if (!WriteSupersampled(path, size, at, error)) {
         std::fprintf(stderr, "web_icons: %s\n", error.c_str());
         return false;
     }
