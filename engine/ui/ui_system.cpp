@@ -20,6 +20,19 @@ void GuiLabel(Engine& e, const OverlayLabel& label) {
     if (auto* ui = e.GetSystem<UiSystem>()) ui->AddLabel(label);
 }
 
+void GuiLabelShadowed(Engine& e, OverlayLabel label, Color shadow) {
+    Color color = label.color;
+    float offset = std::max(1.0f, label.fontSize * 0.08f);
+    label.color = shadow;
+    label.rect.x += offset;
+    label.rect.y += offset;
+    GuiLabel(e, label);
+    label.rect.x -= offset;
+    label.rect.y -= offset;
+    label.color = color;
+    GuiLabel(e, label);
+}
+
 
 
 namespace {

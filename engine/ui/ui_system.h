@@ -41,6 +41,9 @@ struct OverlayLabel {
 
 // Adds a label to this frame's overlay (a no-op without a UiSystem).
 void GuiLabel(Engine& e, const OverlayLabel& label);
+// The same over a copy of it in `shadow`, set off down and right by 8 % of the font
+// size (at least a pixel): the copy keeps the text readable over any floor.
+void GuiLabelShadowed(Engine& e, OverlayLabel label, Color shadow);
 
 class UiSystem : public System {
 public:

@@ -101,16 +101,8 @@ void MapWatcher::OnGUI() {
     l.fontSize = size;
     l.alignment = ink::TextAnchor::LowerLeft;
     l.text = "Map not reloaded: " + error_;
-    // A dark copy behind keeps the red readable over a light floor.
-    float shadow = std::max(1.0f, size * 0.08f);
-    l.color = {0, 0, 0, 0.9f};
-    l.rect.x += shadow;
-    l.rect.y += shadow;
-    ink::GuiLabel(engine(), l);
-    l.rect.x -= shadow;
-    l.rect.y -= shadow;
     l.color = {1, 0.18f, 0.12f, 1};
-    ink::GuiLabel(engine(), l);
+    ink::GuiLabelShadowed(engine(), l, {0, 0, 0, 0.9f});
 }
 
 }  // namespace inkway

@@ -31,16 +31,8 @@ void SaveNotice::OnGUI() {
     l.fontSize = size;
     l.alignment = ink::TextAnchor::MiddleCenter;
     l.text = text;
-    // A dark copy behind keeps it readable over any floor.
-    float shadow = std::max(1.0f, size * 0.08f);
-    l.color = {0, 0, 0, 0.85f};
-    l.rect.x += shadow;
-    l.rect.y += shadow;
-    ink::GuiLabel(engine(), l);
-    l.rect.x -= shadow;
-    l.rect.y -= shadow;
     l.color = {1, 0.93f, 0.6f, 1};
-    ink::GuiLabel(engine(), l);
+    ink::GuiLabelShadowed(engine(), l, {0, 0, 0, 0.85f});
 }
 
 }  // namespace inkway
