@@ -5,7 +5,8 @@
 // and elements all live), which grows with the tiles when nothing in a frame costs more
 // for a bigger world. Times are the thread's processor time, so that other programs on
 // a busy machine do not count; each map is played in several passes and the middle pass
-// kept. INKWAY_FRAME_PASSES sets the passes (3), INKWAY_FRAME_MAPS=map25,map30 a subset.
+// kept. INKWAY_FRAME_PASSES sets the passes (3), INKWAY_FRAME_MAPS=map25,map30 a subset
+// (INKWAY_FRAME_TILES=1 keeps the tiled part then; INKWAY_FRAME_MAPS=none for it alone).
 #include <sched.h>
 #include <time.h>
 
@@ -135,13 +136,14 @@ int main() {
         sum += mid;
         ++measured;
     }
-    if (!measured) {
+    bool tilesOnly = !only.empty() && std::getenv("INKWAY_FRAME_TILES");
+    if (!measured && !tilesOnly) {
         std::printf("no map measured\n");
         return 1;
     }
-    std::printf("frame: worst map %s %.4f ms (passes %.4f-%.4f), mean over %d maps %.4f ms\n", worst.map.c_str(),
+    if (measured) std::printf("frame: worst map %s %.4f ms (passes %.4f-%.4f), mean over %d maps %.4f ms\n", worst.map.c_str(),
                 worst.value, lowSpread, highSpread, measured, sum / measured);
-    std::printf("ratio frame_budget_used: %.4f (worst map %s)\n", worst.value / kBudgetMs, worst.map.c_str());
+    if (measured) std::printf("ratio frame_budget_used: %.4f (worst map %s)\n", worst.value / kBudgetMs, worst.map.c_str());
 
     // ---- map27 tiled ----
     int tiled = -1;
@@ -150,7 +152,9 @@ int main() {
     if (tiled < 0 || (!only.empty() && std::getenv("INKWAY_FRAME_TILES") == nullptr)) return 0;
     const int tiles[] = {1, 3, 10, 20};
     double ms[4] = {};
+    int alone = std::getenv("INKWAY_FRAME_TILES") ? std::atoi(std::getenv("INKWAY_FRAME_TILES")) : 0;
     for (int k = 0; k < 4; ++k) {
+        if (alone > 1 && tiles[k] != alone) continue;  // one layout alone, for a profiler
         std::vector<double> runs;
         size_t components = 0;
         std::string error;
@@ -168,6 +172,7 @@ int main() {
         std::printf("map27 x%-2d %6zu components  %.4f ms per frame, %.4f ms per tile\n", tiles[k], components, ms[k],
                     ms[k] / tiles[k]);
     }
+    if (alone > 1) return 0;
     // A tile's own cost is what adding it adds: the level scene's own (screens, the
     // character, the camera) is in the one-tile frame and would hide growth.
     double small = (ms[1] - ms[0]) / 2, large = (ms[3] - ms[2]) / 10;

@@ -31,7 +31,7 @@ void EventManager::UnsubscribeAll(const void* target) {
 
 size_t EventManager::HandlerCount() {
     size_t n = 0;
-    ForEachEvent([&n](auto& ev) { n += ev.size(); });
+    ForEachEvent([&n](auto& ev) { n += ev.liveSize(); });
     return n;
 }
 

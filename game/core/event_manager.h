@@ -148,6 +148,15 @@ public:
         auto l = list_.load();
         return l ? l->size() : 0;
     }
+    // Handlers whose target is still there (a torn-down engine's stay listed, unheard,
+    // until the list next changes).
+    size_t liveSize() const {
+        auto l = list_.load();
+        size_t n = 0;
+        if (l)
+            for (const Handler& e : *l) n += !e.life || e.life->alive;
+        return n;
+    }
 
 private:
     // The most-derived address, so a target seen through a base compares equal.
@@ -212,7 +221,7 @@ public:
     template <class T>
         requires std::is_polymorphic_v<T>
     static void UnsubscribeAll(T* target) { UnsubscribeAll(dynamic_cast<const void*>(target)); }
-    // Handlers in all thirteen lists (tests and debug views).
+    // Live handlers in all thirteen lists (tests and debug views).
     static size_t HandlerCount();
 };
 

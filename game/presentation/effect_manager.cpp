@@ -1,5 +1,7 @@
 #include "game/presentation/effect_manager.h"
 
+#include <memory>
+
 #include "engine/audio/audio.h"
 #include "engine/core/engine.h"
 #include "engine/scene/object.h"
@@ -44,6 +46,7 @@ void EffectManager::Start() {
     // settings reach the volumes now rather than at the first toggle.
     bgSound();
     musicSound();
+    FillPools();
 }
 
 std::string EffectManager::Validate() const {
@@ -93,45 +96,84 @@ Effect* EffectManager::SpawnEffect(const std::string& name, const ink::Template*
     return fx;
 }
 
-void EffectManager::spawmLootEffect(ink::Vec3 pos) { SpawnEffect("loot_fx", lootEffect, pos); }
-void EffectManager::SpawnItemIntectEffect(ink::Vec3 pos) {
-    SpawnEffect("item_fx", itemInteractEffect, {pos.x, 1, pos.z});
+namespace {
+
+// An effect's pool name as a string kept for the run: spawning an effect then makes no
+// string of it (most names are too long to be held without the heap).
+const std::string& Kept(const char* name) {
+    static std::vector<std::unique_ptr<std::string>> names;
+    for (auto& n : names)
+        if (*n == name) return *n;
+    names.push_back(std::make_unique<std::string>(name));
+    return *names.back();
 }
-void EffectManager::SpawnFoodEffect(ink::Vec3 pos) { SpawnEffect("food_fx", foodEffect, {pos.x, 5.5f, pos.z}); }
+
+}  // namespace
+
+void EffectManager::FillPools() {
+    // One of each ready before play, so that the first coin or hit of a level builds
+    // nothing. Names that two templates share are left to fill as they are spawned.
+    const std::pair<const char*, const Prefab*> effects[] = {
+        {"loot_fx", &lootEffect},           {"item_fx", &itemInteractEffect},
+        {"food_fx", &foodEffect},           {"blood_pool_fx", &bloodPoolEffect},
+        {"blood_splash_fx", &bloodSplashEffect}, {"blood_hit_splash_fx", &hitBloodSplashEffect},
+        {"blood_wide_splash_fx", &wideBloodSplashEffect}, {"bomb_explosion_fx", &bombExplosion},
+        {"stomp_fx", &stompEffect},         {"frozen_explosion_fx", &frozenEffect},
+        {"nova_lightning_fx", &novaLightningEffect}, {"wind_line", &windLine},
+        {"cute_poop", &cutePoop}};
+    for (auto& [name, prefab] : effects) {
+        const std::string& key = Kept(name);
+        if (!*prefab || ObjectPool::Count(key) > 0) continue;
+        ink::Object* o = engine().Instantiate(**prefab, &transform());
+        Effect* fx = o ? o->GetComponent<Effect>() : nullptr;
+        if (!fx) {
+            if (o) engine().Destroy(o);
+            continue;
+        }
+        o->SetActive(false);
+        ObjectPool::Set(key, fx);
+    }
+}
+
+void EffectManager::spawmLootEffect(ink::Vec3 pos) { SpawnEffect(Kept("loot_fx"), lootEffect, pos); }
+void EffectManager::SpawnItemIntectEffect(ink::Vec3 pos) {
+    SpawnEffect(Kept("item_fx"), itemInteractEffect, {pos.x, 1, pos.z});
+}
+void EffectManager::SpawnFoodEffect(ink::Vec3 pos) { SpawnEffect(Kept("food_fx"), foodEffect, {pos.x, 5.5f, pos.z}); }
 void EffectManager::SpawnBloodPoolEffect(ink::Vec3 pos) {
-    SpawnEffect("blood_pool_fx", bloodPoolEffect, pos);
+    SpawnEffect(Kept("blood_pool_fx"), bloodPoolEffect, pos);
     PlayMaleHurtSound();
 }
-void EffectManager::SpawnBloodSplashEffect(ink::Vec3 pos) { SpawnEffect("blood_splash_fx", bloodSplashEffect, pos); }
+void EffectManager::SpawnBloodSplashEffect(ink::Vec3 pos) { SpawnEffect(Kept("blood_splash_fx"), bloodSplashEffect, pos); }
 void EffectManager::SpawnHitBloodSplashEffect(ink::Vec3 pos) {
-    SpawnEffect("blood_hit_splash_fx", hitBloodSplashEffect, pos);
+    SpawnEffect(Kept("blood_hit_splash_fx"), hitBloodSplashEffect, pos);
 }
 void EffectManager::SpawnWideBloodSplashEffect(ink::Vec3 pos) {
-    SpawnEffect("blood_wide_splash_fx", wideBloodSplashEffect, pos);
+    SpawnEffect(Kept("blood_wide_splash_fx"), wideBloodSplashEffect, pos);
 }
-void EffectManager::SpawnBombExplosionEffect(ink::Vec3 pos) { SpawnEffect("bomb_explosion_fx", bombExplosion, pos); }
+void EffectManager::SpawnBombExplosionEffect(ink::Vec3 pos) { SpawnEffect(Kept("bomb_explosion_fx"), bombExplosion, pos); }
 void EffectManager::SpawnShockEffect(ink::Vec3 pos) {
-    SpawnEffect("shock_fx", shockEffect, pos);
+    SpawnEffect(Kept("shock_fx"), shockEffect, pos);
     PlaySound(shockSound);
 }
 void EffectManager::SpawnMaleShockEffect(ink::Vec3 pos) {
-    SpawnEffect("shock_fx", maleShockEffect, pos);
+    SpawnEffect(Kept("shock_fx"), maleShockEffect, pos);
     PlaySound(shockSound);
 }
 void EffectManager::SpawnStompEffect(ink::Vec3 pos) {
-    SpawnEffect("stomp_fx", stompEffect, pos);
+    SpawnEffect(Kept("stomp_fx"), stompEffect, pos);
     PlaySound(buttonLaserSound);
 }
 void EffectManager::SpawnFrozenBombEffect(ink::Vec3 pos) {
-    SpawnEffect("frozen_explosion_fx", frozenEffect, pos);
+    SpawnEffect(Kept("frozen_explosion_fx"), frozenEffect, pos);
     if (explosionSound.size() > 1) PlaySound(explosionSound[1]);
 }
 void EffectManager::SpawnNovaLightningEffect(ink::Vec3 pos) {
-    SpawnEffect("nova_lightning_fx", novaLightningEffect, pos);
+    SpawnEffect(Kept("nova_lightning_fx"), novaLightningEffect, pos);
     if (explosionSound.size() > 2) PlaySound(explosionSound[2]);
 }
-void EffectManager::spawnWindLineEffect(ink::Vec3 pos) { SpawnEffect("wind_line", windLine, pos); }
-void EffectManager::spawnCutePoop(ink::Vec3 pos) { SpawnEffect("cute_poop", cutePoop, pos); }
+void EffectManager::spawnWindLineEffect(ink::Vec3 pos) { SpawnEffect(Kept("wind_line"), windLine, pos); }
+void EffectManager::spawnCutePoop(ink::Vec3 pos) { SpawnEffect(Kept("cute_poop"), cutePoop, pos); }
 
 // ---- sound --------------------------------------------------------------------
 

@@ -150,6 +150,8 @@ public:
     // The general spawn: the newest spent effect under `name`, or a fresh copy of
     // `effectPrefab` under `parent` (this object when none), placed at `pos` with `rot`
     // (identity when none), activated, and returned to the pool after its time.
+    // Builds one of each effect into its pool (at the first start).
+    void FillPools();
     Effect* SpawnEffect(const std::string& name, const Prefab& effectPrefab, ink::Vec3 pos,
                         ink::Transform* parent = nullptr, const ink::Quat* rot = nullptr);
     Effect* SpawnEffect(const std::string& name, const ink::Template* effectPrefab, ink::Vec3 pos,
