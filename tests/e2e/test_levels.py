@@ -45,7 +45,6 @@ KNOWN_UNFAIR = {
     "map14": "lazy strokes win",
     "map18": "lazy strokes win",
     "map20": "lazy strokes win",
-    "map23": "lazy strokes win",
     "map25": "the reference loses at a finger's pace and lazy strokes win",
     "map28": "the reference loses at a finger's pace and lazy strokes win",
     "map30": "lazy strokes win",

@@ -28,7 +28,6 @@ KNOWN_UNFAIR = {
     "map14": "lazy strokes win",
     "map18": "lazy strokes win and no winning stroke found at some release times",
     "map20": "lazy strokes win",
-    "map23": "lazy strokes win and no winning stroke found at some release times",
     "map28": "lazy strokes win and no winning stroke found at some release times",
     "map30": "lazy strokes win and no winning stroke found at some release times",
     "map40": "no winning stroke found at some release times",

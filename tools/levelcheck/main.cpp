@@ -25,11 +25,8 @@ struct KnownPair {
     const char *a, *b;
 };
 constexpr KnownPair kKnownShared[] = {
-    {"maps/map5.json", "maps/map23.json"},
     {"maps/map14.json", "maps/map16.json"},
-    {"maps/map23.json", "maps/map25.json"},
     {"maps/map5.json", "maps/map25.json"},
-    {"maps/map13.json", "maps/map23.json"},
     {"maps/map14.json", "maps/map13.json"},
     {"maps/map5.json", "maps/map13.json"},
     {"maps/map13.json", "maps/map16.json"},
@@ -37,8 +34,6 @@ constexpr KnownPair kKnownShared[] = {
     {"maps/map5.json", "maps/map16.json"},
     {"maps/map5.json", "maps/map14.json"},
     {"maps/map4.json", "maps/map8.json"},
-    {"maps/map14.json", "maps/map23.json"},
-    {"maps/map23.json", "maps/map16.json"},
     {"maps/map11.json", "maps/map22.json"},
     {"maps/map21.json", "maps/map11.json"},
     {"maps/map20.json", "maps/map8.json"},
