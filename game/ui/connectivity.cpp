@@ -20,7 +20,7 @@ ink::Routine CheckInternetConnection(ink::Engine& e, std::function<void(bool)> h
         // the request with it.
         std::unique_ptr<ink::Probe> probe =
             platform ? platform->MakeProbe() : std::make_unique<ink::HttpProbe>(&e.log);
-        probe->Start(url, kProbeTimeoutSeconds);
+        probe->Start(url, platform ? platform->probeTimeout() : kProbeTimeoutSeconds);
         co_await probe->Finished();
         online = probe->ok();
         if (!online)

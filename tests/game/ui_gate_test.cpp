@@ -29,6 +29,7 @@ TEST(OnlineGate, PressesDuringACheckAreIgnored) {
         pc.dataDir = data.root;
         pc.network = NetworkMode::Unreachable;
         pc.probeUrl = "http://probe.invalid/";
+        pc.probeTimeout = 1.5f;
         test::FakeProbes probes;
         probes.status = c.status;
         probes.frames = 10;
@@ -45,6 +46,7 @@ TEST(OnlineGate, PressesDuringACheckAreIgnored) {
         EXPECT_EQ(failures, c.failures);
         EXPECT_EQ(probes.started, 1);
         EXPECT_EQ(probes.lastUrl, pc.probeUrl);
+        EXPECT_FLOAT_EQ(probes.lastTimeout, pc.probeTimeout) << "the check ignored the platform's time-out";
         // Once the answer is in, the next press starts a new check.
         OnlineGate(*asker, {}, [&] { ++actions; }, [&] { ++failures; });
         e.RunFrames(20);

@@ -14,6 +14,7 @@ struct FakeProbes {
     int frames = 3;    // polls before the answer
     int started = 0;   // checks started so far
     std::string lastUrl;
+    float lastTimeout = 0;  // seconds the last check was given
 
     // Puts the stand-in in `platform`'s place; this record must outlive its checks.
     void Install(Platform& platform) {
@@ -27,9 +28,10 @@ private:
         bool done = false;
         std::string noError, timedOut = "timed out";
         explicit One(FakeProbes& a) : all(a) {}
-        void Start(const std::string& url, float) override {
+        void Start(const std::string& url, float timeout) override {
             ++all.started;
             all.lastUrl = url;
+            all.lastTimeout = timeout;
             answer = all.status;
             left = all.frames;
             done = false;
