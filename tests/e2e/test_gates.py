@@ -81,11 +81,11 @@ play.check(not collider(dead, "ObstacleA2/Roller")["enabled"], "map12: the rolle
 play.check(collider(dead, "ObstacleA/Roller")["enabled"] and collider(dead, "ObstacleB/Roller")["enabled"],
            "map12: the other rollers are untouched")
 
-# The car: crossing on the zebra, out of its reach, wins; walking into its lane ends the level.
+# The car: crossing its lane while it is away wins; crossing as it drives past ends the level.
 won = walk("map13", solution("map13")["stroke"], until="win")
-play.check(state(won) == "Win", "map13: the zebra crossing wins: %s" % won["character"])
+play.check(state(won) == "Win", "map13: crossing while the car is away wins: %s" % won["character"])
 play.check("Collide" not in won["log"], "map13: the car never touched the character")
-hit = walk("map13", ["start", [-1.5, -24], [-2, -21.5], [-2, -18], "finish"], until="over")
+hit = walk("map13", ["start", [3.6, -24.9], [-3, -25.5], [1.4, -23.4], [1.4, -18], "finish"], until="over")
 play.check(state(hit) == "Lose", "map13: the car ends the level: %s" % hit["character"])
 play.check("Collide" in hit["log"], "map13: the car hit the character")
 play.check(abs(hit["character"]["position"][2] + 20) < 2, "map13: on the road: %s" % hit["character"])

@@ -41,7 +41,6 @@ KNOWN_UNFAIR = {
     "map5": "lazy strokes win",
     "map6": "the reference loses at a finger's pace and lazy strokes win",
     "map8": "lazy strokes win",
-    "map13": "lazy strokes win",
     "map14": "lazy strokes win",
     "map18": "lazy strokes win",
     "map20": "lazy strokes win",

@@ -24,7 +24,6 @@ KNOWN_UNFAIR = {
     "map5": "lazy strokes win",
     "map6": "lazy strokes win",
     "map8": "lazy strokes win",
-    "map13": "lazy strokes win",
     "map14": "lazy strokes win",
     "map18": "lazy strokes win and no winning stroke found at some release times",
     "map20": "lazy strokes win",

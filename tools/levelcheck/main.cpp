@@ -27,10 +27,6 @@ struct KnownPair {
 constexpr KnownPair kKnownShared[] = {
     {"maps/map14.json", "maps/map16.json"},
     {"maps/map5.json", "maps/map25.json"},
-    {"maps/map14.json", "maps/map13.json"},
-    {"maps/map5.json", "maps/map13.json"},
-    {"maps/map13.json", "maps/map16.json"},
-    {"maps/map13.json", "maps/map25.json"},
     {"maps/map5.json", "maps/map16.json"},
     {"maps/map5.json", "maps/map14.json"},
     {"maps/map4.json", "maps/map8.json"},
