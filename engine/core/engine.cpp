@@ -258,9 +258,11 @@ void Engine::Bury(Component* c) {
     if (!c->alive()) return;
     c->destroyQueued_ = true;
     c->MarkDead();
-    TouchLists(c, false);
-    // Listed but no longer live: its disable has touched the live lists already.
-    if (c->liveListed_ && c->live_) TouchLists(c, true);
+    if (bulk_ == 0) {  // a whole scene's teardown makes the lists again afterwards
+        TouchLists(c, false);
+        // Listed but no longer live: its disable has touched the live lists already.
+        if (c->liveListed_ && c->live_) TouchLists(c, true);
+    }
     if (c->slot_ < components_.size() && components_[c->slot_] == c) components_[c->slot_] = nullptr;
     componentsDirty_ = true;
 }
@@ -283,7 +285,8 @@ void Engine::FreeDead() {
         componentsDirty_ = true;  // freed once the teardown is over
         return;
     }
-    TidyTypeLists();
+    if (bulk_ > 0) RebuildTypeLists();
+    else TidyTypeLists();
     std::erase_if(pendingStart_, [](Component* c) { return !c->alive(); });
     std::erase_if(componentDestroyQueue_, [](Component* c) { return !c->alive(); });
     for (Object* o : shedding_)  // objects that lost a component of their own
@@ -292,6 +295,41 @@ void Engine::FreeDead() {
     std::erase_if(objects_, [](const std::unique_ptr<Object>& o) { return !o->alive(); });
     CompactComponents();
     componentsDirty_ = false;
+}
+
+// After a whole scene has gone the lists hold mostly the dead: they are made again from
+// the few that stay (in creation order, as the components list keeps them) rather than
+// searched for each of the thousands that left.
+void Engine::RebuildTypeLists() {
+    for (auto* lists : {&live_, &all_})
+        for (TypeList& l : *lists) {
+            l.items.clear();
+            l.added.clear();
+            l.dirty = false;
+            ++l.version;
+        }
+    dirtyLists_.clear();
+    for (Component* c : components_) {
+        if (!c || c->destroyQueued_ || !c->alive()) continue;
+        c->liveListed_ = c->live_;
+        for (const TypeInfo* t = &c->typeInfo(); t; t = t->base) {
+            ListOf(*t, true).items.push_back(c);
+            if (c->live_) ListOf(*t, false).items.push_back(c);
+        }
+    }
+}
+
+// Everything of the loaded scenes goes as one destruction would take it (hooks children
+// first, tree by tree); what hooks destroy meanwhile goes with it, and what they create
+// stays, as with any other destruction.
+void Engine::TearDownScenes() {
+    std::vector<Object*> roots;
+    for (auto& o : objects_)
+        if (o->alive() && !o->transform().parent() && o->scene_ != -1) roots.push_back(o.get());
+    ++bulk_;
+    for (Object* r : roots) Destroy(r);
+    ProcessDestroyed();
+    --bulk_;
 }
 
 void Engine::RunAwake(Component* c) {
@@ -380,6 +418,7 @@ void Engine::DestroyNow(Object* root) {
         Object* o = stack.back();
         stack.pop_back();
         order.push_back(o);
+        if (bulk_ > 0) o->leaving_ = true;
         for (auto* c : o->transform().children_) stack.push_back(&c->object());
     }
     std::reverse(order.begin(), order.end());

@@ -180,6 +180,9 @@ public:
     // onBackground runs once per pause (after the systems and components paused: the
     // record is saved there), onForeground once per resume.
     std::vector<std::function<void()>> onQuit, onBackground, onForeground;
+    // Runs after a scene load has torn the old scene down, before the new one is built:
+    // for what is swept once for all the objects that left (a bus's handler lists).
+    std::vector<std::function<void()>> onSceneTornDown;
     void NotifyQuit();
     void NotifyBackground() { OnAppEvent(AppEvent::WillEnterBackground); }
     void NotifyForeground() { OnAppEvent(AppEvent::DidEnterForeground); }
@@ -220,6 +223,8 @@ private:
     void JoinLists(Component* c, bool live);
     void TouchLists(Component* c, bool live);
     void TidyTypeLists() const;
+    void RebuildTypeLists();
+    void TearDownScenes();
     void Bury(Component* c);  // marks dead and leaves every list
     void CompactComponents();
     void FreeDead();
@@ -242,6 +247,7 @@ private:
     mutable std::vector<Component*> merged_;
     std::vector<Object*> shedding_;  // objects whose components were destroyed one by one
     int tearing_ = 0;
+    int bulk_ = 0;  // a whole scene is being torn down
     std::vector<Component*> pendingStart_;
     std::vector<Component*> startBatch_;  // RunStarts' spare list
     std::vector<Object*> destroyQueue_;

@@ -97,6 +97,10 @@ public:
     bool building() const { return building_; }
     void SetBuilding(bool b) { building_ = b; }
     void SetActiveSilently(bool on) { activeSelf_ = on; }
+    // Being torn down with the whole of its scene: the hooks that undo what the object did
+    // (subscriptions, registrations) may leave to the sweep after the teardown what would
+    // cost them a search each.
+    bool leavingWithScene() const { return leaving_; }
 
 private:
     friend class Engine;
@@ -120,6 +124,7 @@ private:
     bool activeSelf_ = true;
     bool destroyQueued_ = false;
     bool building_ = false;  // being built from a template: no hooks yet
+    bool leaving_ = false;
     int scene_ = 0;
 };
 

@@ -36,12 +36,15 @@ void SceneManager::ProcessPending() {
     }
 }
 
-void SceneManager::Switch(const std::string& name) {
-    // Destroy everything that is not kept across loads.
-    for (auto* root : e_.RootObjects())
-        if (root->scene() != -1) e_.Destroy(root);
-    e_.ProcessDestroyed();
+void SceneManager::TearDown() {
+    // Everything that is not kept across loads, at once.
+    e_.TearDownScenes();
     for (auto* s : e_.ordered_) s->OnSceneUnloaded();
+    for (auto& f : e_.onSceneTornDown) f();
+}
+
+void SceneManager::Switch(const std::string& name) {
+    TearDown();
     int id = nextSceneId_++;
     e_.activeScene = id;
     active_ = name;

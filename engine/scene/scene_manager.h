@@ -27,6 +27,9 @@ public:
     std::shared_ptr<SceneLoad> LoadSceneAsync(const std::string& name);
     // Builds a scene now (start-up); throws ContentError on a bad file.
     void LoadSceneNow(const std::string& name);
+    // Tears the loaded scene down now: everything not kept across loads goes, with its
+    // hooks, at once (what every load does first).
+    void TearDown();
 
     const std::string& activeSceneName() const { return active_; }
     static std::string FileOf(const std::string& name) { return "scenes/" + name + ".json"; }

@@ -29,6 +29,16 @@ void EventManager::UnsubscribeAll(const void* target) {
     ForEachEvent([target](auto& ev) { ev.UnsubscribeAll(target); });
 }
 
+void EventManager::SweepDead() {
+    ForEachEvent([](auto& ev) { ev.SweepDead(); });
+}
+
+size_t EventManager::EntryCount() {
+    size_t n = 0;
+    ForEachEvent([&n](auto& ev) { n += ev.size(); });
+    return n;
+}
+
 size_t EventManager::HandlerCount() {
     size_t n = 0;
     ForEachEvent([&n](auto& ev) { n += ev.liveSize(); });

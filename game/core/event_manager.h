@@ -79,9 +79,15 @@ public:
     // Adds the handler at the end (the same handler may be in the list many times).
     template <class T, class C>
     void Subscribe(T* target, void (C::*method)(Args...)) { Subscribe(MakeHandler(target, method)); }
-    // Removes the last entry equal to the handler; nothing when there is none.
+    // Removes the last entry equal to the handler; nothing when there is none. A
+    // component leaving with its whole scene is left to the sweep after the teardown
+    // (SweepDead): one new list instead of one for each of the thousands that leave.
     template <class T, class C>
-    void Unsubscribe(T* target, void (C::*method)(Args...)) { Unsubscribe(MakeHandler(target, method)); }
+    void Unsubscribe(T* target, void (C::*method)(Args...)) {
+        if constexpr (std::is_base_of_v<ink::Component, T>)
+            if (target->object().leavingWithScene()) return;
+        Unsubscribe(MakeHandler(target, method));
+    }
 
     // A handler as a plain function, told apart from others of the target by `id`.
     void Subscribe(const void* target, int id, std::function<void(Args...)> fn) {
@@ -131,6 +137,15 @@ public:
     template <class T>
         requires std::is_polymorphic_v<T>
     void UnsubscribeAll(T* target) { UnsubscribeAll(Key(target)); }
+
+    // Drops the entries whose target has been destroyed.
+    void SweepDead() {
+        Replace([&](const List& cur, List& next) {
+            for (auto& e : cur)
+                if (!e.life || e.life->alive) next.push_back(e);
+            return next.size() != cur.size();
+        });
+    }
 
     // Calls the handlers of the list as it is now, in subscription order.
     void Raise(Args... args) const {
@@ -221,8 +236,13 @@ public:
     template <class T>
         requires std::is_polymorphic_v<T>
     static void UnsubscribeAll(T* target) { UnsubscribeAll(dynamic_cast<const void*>(target)); }
+    // Drops from all thirteen lists the handlers of targets destroyed meanwhile (after a
+    // scene's teardown, whose components leave them there).
+    static void SweepDead();
     // Live handlers in all thirteen lists (tests and debug views).
     static size_t HandlerCount();
+    // Entries in all thirteen lists, the dead ones too (what a teardown left behind).
+    static size_t EntryCount();
 };
 
 }  // namespace inkway
