@@ -9,7 +9,8 @@
 //    worst of them against the 60 Hz budget, `reload_frame_over_budget` (under 1: no
 //    frame dropped). Needs a display: xvfb-run -a build/bench/loading_bench; without
 //    one only the teardown is measured.
-// INKWAY_BENCH_MAPS=N measures the first N maps only, INKWAY_BENCH_MAP=N map N alone.
+// INKWAY_BENCH_MAPS=N measures the first N maps only, INKWAY_BENCH_MAP=N map N alone;
+// INKWAY_BENCH_TRACE=1 prints each frame of a reload.
 #include <time.h>
 
 #include <chrono>
@@ -147,8 +148,11 @@ Reload ReloadOnce(int index, std::string* error) {
     int loads = l.engine->scenes().loadCount();
     inkway::GameplayManager::Instance()->ReplayGame();
     int after = -1;
+    const bool trace = std::getenv("INKWAY_BENCH_TRACE") != nullptr;
     for (int i = 0; i < 600 && after < 10; ++i) {
-        r.worstMs = std::max(r.worstMs, frame());
+        double ms = frame();
+        if (trace) std::printf("  frame %d%s: %.2f ms\n", i, l.engine->scenes().loadCount() != loads ? " (new level)" : "", ms);
+        r.worstMs = std::max(r.worstMs, ms);
         if (after >= 0) ++after;
         else if (l.engine->scenes().loadCount() != loads) {
             after = 0;

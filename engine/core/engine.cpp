@@ -365,8 +365,15 @@ void Engine::RunDisable(Component* c) {
 }
 
 Object* Engine::CreateObject(const std::string& name, Transform* parent) {
-    objects_.push_back(std::make_unique<Object>(*this, name));
-    Object* o = objects_.back().get();
+    Object* o = nullptr;
+    if (dormant_) {
+        dormant_->objects.push_back(std::make_unique<Object>(*this, name));
+        o = dormant_->objects.back().get();
+        o->dormant_ = true;
+    } else {
+        objects_.push_back(std::make_unique<Object>(*this, name));
+        o = objects_.back().get();
+    }
     o->scene_ = activeScene;
     if (parent) o->transform().SetParent(parent, false);
     return o;
@@ -486,10 +493,53 @@ void Engine::ProcessDestroyed() {
 }
 
 Object* Engine::Instantiate(const Template& t, Transform* parent) {
+    if (auto copy = TakeAheadCopy(*this, ahead_, t)) return PlaceAheadCopy(*this, *copy, parent, nullptr, nullptr);
     return BuildFromTemplate(*this, t, parent, nullptr, nullptr);
 }
 Object* Engine::Instantiate(const Template& t, Vec3 pos, Quat rot, Transform* parent) {
+    if (auto copy = TakeAheadCopy(*this, ahead_, t)) return PlaceAheadCopy(*this, *copy, parent, &pos, &rot);
     return BuildFromTemplate(*this, t, parent, &pos, &rot);
+}
+
+// ---- building ahead ----
+
+Dormant::~Dormant() {
+    // Never in the world: nothing there knows of them but weak references.
+    for (auto& o : objects) {
+        o->MarkDead();
+        for (auto& c : o->components()) c->MarkDead();
+    }
+}
+
+void Engine::Prebuild(std::shared_ptr<Template> t) {
+    if (!t) return;
+    ahead_.push_back(NewAheadCopy(std::move(t)));
+    ++aheadWaiting_;
+}
+
+bool Engine::BuildAhead() {
+    for (auto& copy : ahead_)
+        if (!AheadCopyBuilt(*copy)) {
+            --aheadWaiting_;
+            BuildAheadCopy(*this, *copy);
+            return true;
+        }
+    return false;
+}
+
+void Engine::DropAhead() {
+    ahead_.clear();
+    aheadWaiting_ = 0;
+}
+
+void Engine::Wake(Dormant& d) {
+    for (auto& o : d.objects) {
+        o->dormant_ = false;
+        objects_.push_back(std::move(o));
+    }
+    d.objects.clear();
+    for (Component* c : d.components) RegisterComponent(c);
+    d.components.clear();
 }
 Object* Engine::Instantiate(Object& original, Transform* parent) {
     return CloneObject(*this, original, parent, nullptr, nullptr);

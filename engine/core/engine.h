@@ -33,6 +33,19 @@ class Tweens;
 enum class AppEvent { WillEnterBackground, DidEnterForeground, FocusLost, FocusGained, Minimized, Restored };
 
 struct Template;
+struct AheadCopy;
+
+// Objects built out of the world (a template's copy or a scene built ahead), in the order
+// they were made, with their components in the order they were added: no hook of theirs
+// runs and no look-up finds them until Engine::Wake hands them to the world in that order.
+struct Dormant {
+    std::vector<std::unique_ptr<Object>> objects;
+    std::vector<Component*> components;
+    Dormant() = default;
+    Dormant(const Dormant&) = delete;
+    Dormant& operator=(const Dormant&) = delete;
+    ~Dormant();
+};
 
 struct EngineDef {
     std::string assetsRoot = INKWAY_DEFAULT_ASSETS;
@@ -86,6 +99,22 @@ public:
     Object* Instantiate(const Template& t, Vec3 pos, Quat rot, Transform* parent = nullptr);
     Object* Instantiate(Object& original, Transform* parent = nullptr);
     Object* Instantiate(Object& original, Vec3 pos, Quat rot, Transform* parent = nullptr);
+
+    // ---- building ahead ----
+    // A copy of `t` built before it is wanted, out of the world, that the next Instantiate
+    // of `t` takes in place of a fresh build, with the same result (the hooks run then).
+    // Asked for here, built by BuildAhead one copy a call (a scene load built ahead does
+    // it a copy a frame); copies nobody took go with DropAhead.
+    void Prebuild(std::shared_ptr<Template> t);
+    bool BuildAhead();  // builds the next copy asked for; false when none waits
+    bool buildingAhead() const { return aheadWaiting_ > 0; }
+    size_t aheadCopies() const { return ahead_.size(); }  // asked for or built, not taken
+    void DropAhead();
+    // Objects made while `d` is open go into it instead of the world (content builds).
+    void OpenDormant(Dormant* d) { dormant_ = d; }
+    Dormant* openDormant() const { return dormant_; }
+    // Gives the world what `d` holds, as if it had been made now, in the same order.
+    void Wake(Dormant& d);
 
     // ---- look-ups ----
     Object* Find(const std::string& name) const;                // active objects only
@@ -248,6 +277,9 @@ private:
     std::vector<Object*> shedding_;  // objects whose components were destroyed one by one
     int tearing_ = 0;
     int bulk_ = 0;  // a whole scene is being torn down
+    Dormant* dormant_ = nullptr;
+    std::vector<std::shared_ptr<AheadCopy>> ahead_;  // in the order asked for
+    int aheadWaiting_ = 0;
     std::vector<Component*> pendingStart_;
     std::vector<Component*> startBatch_;  // RunStarts' spare list
     std::vector<Object*> destroyQueue_;

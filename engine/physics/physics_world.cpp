@@ -26,6 +26,7 @@ PhysicsWorld::Impl::~Impl() {
     RemoveAll(all);
     for (auto* c : colliders)
         if (c) { delete c->state_; c->state_ = nullptr; }
+    SweepBodies();
     for (auto* b : bodies) { delete b->state_; b->state_ = nullptr; }
 }
 
@@ -233,6 +234,7 @@ void PhysicsWorld::Impl::BuildShape(ColliderState& s, Vec3 scale, bool inBody) {
 }
 
 void PhysicsWorld::Impl::NoticeChanges() {
+    SweepBodies();
     for (auto* rb : bodies) {
         BodyState& b = *rb->state_;
         if (b.kinematic != rb->isKinematic || b.mass != rb->mass || b.gravity != rb->useGravity ||
@@ -253,6 +255,7 @@ void PhysicsWorld::Impl::NoticeChanges() {
 }
 
 void PhysicsWorld::Impl::CarryMoved() {
+    SweepBodies();
     for (auto* c : colliders) {
         if (!c) continue;
         ColliderState& s = *c->state_;
@@ -289,6 +292,7 @@ void PhysicsWorld::Impl::CarryMoved() {
 }
 
 void PhysicsWorld::Impl::ApplyQueued(float dt) {
+    SweepBodies();
     for (auto* rb : bodies) {
         BodyState& b = *rb->state_;
         if (!b.body) continue;
@@ -318,6 +322,7 @@ void PhysicsWorld::Impl::ApplyQueued(float dt) {
 }
 
 void PhysicsWorld::Impl::WriteBack() {
+    SweepBodies();
     // Parents first: a parent's write moves its children, whose own writes then
     // put them back where their bodies are.
     auto& order = writeOrder;
@@ -420,6 +425,7 @@ PhysicsWorld& PhysicsWorld::Of(Engine& e) {
 }
 
 void PhysicsWorld::SetGravity(Vec3 g) {
+    impl_->SweepBodies();
     gravity_ = g;
     impl_->world.setGravity(Bt(g));
     for (auto* rb : impl_->bodies)
@@ -497,9 +503,20 @@ void PhysicsWorld::Forget(Rigidbody* b) {
     impl_->DropBody(*s);
     delete s;
     b->state_ = nullptr;
-    std::erase(impl_->bodies, b);
+    // One body among thousands leaving together is not searched for on its own.
+    if (b->object().leavingWithScene()) impl_->leavingBodies.push_back(b);
+    else std::erase(impl_->bodies, b);
     impl_->dirty.emplace_back(&b->object());
 }
+
+void PhysicsWorld::Impl::SweepBodies() {
+    if (leavingBodies.empty()) return;
+    std::sort(leavingBodies.begin(), leavingBodies.end());
+    std::erase_if(bodies, [&](Rigidbody* b) { return std::binary_search(leavingBodies.begin(), leavingBodies.end(), b); });
+    leavingBodies.clear();
+}
+
+void PhysicsWorld::OnSceneUnloaded() { impl_->SweepBodies(); }
 
 void PhysicsWorld::OnPhysicsStep(float dt) {
     if (dt <= 0) return;

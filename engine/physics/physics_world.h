@@ -110,6 +110,7 @@ public:
     // ---- System ----
     void OnFrameBegin() override;
     void OnPhysicsStep(float dt) override;
+    void OnSceneUnloaded() override;
     void OnAfterFixedHooks() override;
 
     // ---- components (internal) ----

@@ -174,6 +174,10 @@ struct PhysicsWorld::Impl {
     std::vector<Collider*> colliders;  // registered, in order; null where one left
     size_t holes = 0;
     std::vector<Rigidbody*> bodies;
+    // Bodies gone with a whole scene, still in `bodies`: taken out in one pass (by their
+    // addresses only, never read) before anything walks the list again.
+    std::vector<Rigidbody*> leavingBodies;
+    void SweepBodies();
     std::vector<Joint*> joints;
     std::vector<Weak<Object>> dirty;
     std::vector<physics_detail::PairKey> lastPairs, nowPairs;  // sorted

@@ -56,6 +56,10 @@ public:
     virtual void OnApplicationPause(bool paused) { (void)paused; }
     // Authoring checks after the fields are read; return "field: problem" or "".
     virtual std::string Validate() const { return {}; }
+    // Its scene was built ahead and is shown in a few frames: the place to ask the engine
+    // to build ahead (Engine::Prebuild) what its creation hooks will instantiate. Runs
+    // before any other hook, on a component no look-up finds yet.
+    virtual void Prepare() {}
 
     // ---- routines and scheduled calls ----
     RoutineHandle StartRoutine(Routine r);

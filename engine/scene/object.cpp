@@ -80,6 +80,11 @@ Component* Object::AddComponent(const TypeInfo& type) {
     Component* c = type.create();
     c->object_ = this;
     components_.emplace_back(c);
+    if (dormant_) {
+        // Registered when the world is given it, in this order.
+        if (Dormant* d = engine_->openDormant()) d->components.push_back(c);
+        return c;
+    }
     engine_->RegisterComponent(c);
     if (!building_ && activeInHierarchy()) {
         engine_->RunAwake(c);

@@ -125,6 +125,7 @@ private:
     bool destroyQueued_ = false;
     bool building_ = false;  // being built from a template: no hooks yet
     bool leaving_ = false;
+    bool dormant_ = false;  // built ahead, not yet in the world
     int scene_ = 0;
 };
 

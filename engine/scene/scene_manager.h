@@ -8,23 +8,30 @@ namespace ink {
 
 class Engine;
 
-// A background load. progress climbs to 0.9 while the scene is read; with
-// allowSceneActivation false it waits there; isDone once the new scene is active.
+class StagedScene;
+
+// A background load: the scene is built out of the world a few roots a frame, its
+// components' Prepare hooks run, and what they ask to have built ahead is built a copy a
+// frame, while the old scene plays on. progress climbs to 0.9 meanwhile; with
+// allowSceneActivation false it waits there; isDone once the new scene is active. The
+// frame that shows it tears the old one down and runs the new one's hooks only.
 struct SceneLoad {
     std::string name;
     float progress = 0;
     bool allowSceneActivation = true;
     bool isDone = false;
-    int framesToRead = 2;  // reading is spread over a few frames, as on a phone
 };
 
 class SceneManager {
 public:
-    explicit SceneManager(Engine& e) : e_(e) {}
+    explicit SceneManager(Engine& e);
 
     // Replaces the loaded scenes at the end of this frame.
     void LoadScene(const std::string& name);
+    // Replaces them once the new scene is built (a few frames; see SceneLoad). A later
+    // load of either kind replaces this one.
     std::shared_ptr<SceneLoad> LoadSceneAsync(const std::string& name);
+    ~SceneManager();
     // Builds a scene now (start-up); throws ContentError on a bad file.
     void LoadSceneNow(const std::string& name);
     // Tears the loaded scene down now: everything not kept across loads goes, with its
@@ -38,12 +45,15 @@ public:
     void ProcessPending();  // engine loop
 
 private:
-    void Switch(const std::string& name);
+    void Switch(const std::string& name, StagedScene* staged = nullptr);
+    void StepAsync();
 
     Engine& e_;
     std::string active_;
     std::string pending_;
     std::shared_ptr<SceneLoad> async_;
+    std::unique_ptr<StagedScene> staged_;
+    bool prepared_ = false;
     int nextSceneId_ = 1;
     int loads_ = 0;
 };

@@ -255,7 +255,15 @@ void RegisterTemplateLoader(Engine& eng) {
         // Put it in the cache before the dry build so that a template that places
         // itself is caught as a cycle rather than recursing forever.
         e.assets.Put<Template>(path, t);
-        // Dry build: authoring errors surface now, when the template is first named.
+        // Dry build: authoring errors surface now, when the template is first named. It
+        // is made in the world and dropped there, also when a build ahead named it.
+        Dormant* ahead = e.openDormant();
+        e.OpenDormant(nullptr);
+        struct Reopen {
+            Engine& e;
+            Dormant* d;
+            ~Reopen() { e.OpenDormant(d); }
+        } reopen{e, ahead};
         std::unique_ptr<Placing> placing;
         if (tPlacing.empty() || tPlacing.back() != path) placing = std::make_unique<Placing>(path);
         Builder b(e, path);
@@ -288,6 +296,126 @@ Object* BuildFromTemplate(Engine& e, const Template& t, Transform* parent, const
     root->SetScene(parent ? parent->object().scene() : e.activeScene);
     Activate(e, b.built);
     return root;
+}
+
+// ---- building ahead ----
+
+std::shared_ptr<AheadCopy> NewAheadCopy(std::shared_ptr<Template> t) {
+    auto c = std::make_shared<AheadCopy>();
+    c->t = std::move(t);
+    return c;
+}
+
+bool AheadCopyBuilt(const AheadCopy& c) { return c.built; }
+
+namespace {
+// Objects made meanwhile go into `d`; the set open before comes back after.
+struct DormantScope {
+    Engine& e;
+    Dormant* before;
+    DormantScope(Engine& eng, Dormant& d) : e(eng), before(eng.openDormant()) { e.OpenDormant(&d); }
+    ~DormantScope() { e.OpenDormant(before); }
+};
+}  // namespace
+
+void BuildAheadCopy(Engine& e, AheadCopy& c) {
+    c.built = true;
+    DormantScope scope(e, c.dormant);
+    Builder b(e, c.t->path);
+    try {
+        c.root = b.BuildRoot(c.t->root, nullptr);
+        b.Validate();
+        c.tree = b.built;
+    } catch (const std::exception&) {
+        // The Instantiate that wanted it builds afresh and reports what is wrong.
+        c.root = nullptr;
+        c.tree.clear();
+        c.dormant.components.clear();
+        c.dormant.objects.clear();
+    }
+}
+
+std::shared_ptr<AheadCopy> TakeAheadCopy(Engine&, std::vector<std::shared_ptr<AheadCopy>>& copies, const Template& t) {
+    for (auto it = copies.begin(); it != copies.end(); ++it)
+        if ((*it)->t.get() == &t && (*it)->built && (*it)->root) {
+            auto c = *it;
+            copies.erase(it);
+            return c;
+        }
+    return nullptr;
+}
+
+Object* PlaceAheadCopy(Engine& e, AheadCopy& c, Transform* parent, const Vec3* pos, const Quat* rot) {
+    e.Wake(c.dormant);
+    Object* root = c.root;
+    if (parent) root->transform().SetParent(parent, false);
+    if (pos) root->transform().SetPosition(*pos);
+    if (rot) root->transform().SetRotation(*rot);
+    root->SetScene(parent ? parent->object().scene() : e.activeScene);
+    Activate(e, c.tree);
+    return root;
+}
+
+struct StagedScene::Impl {
+    Engine& e;
+    std::string file;
+    Json j;
+    Dormant dormant;
+    Builder b;
+    size_t next = 0;  // the next root of the file to build
+    bool done = false;
+    Impl(Engine& eng, const std::string& f) : e(eng), file(f), b(eng, f) {}
+};
+
+StagedScene::StagedScene(Engine& e, const std::string& file) : impl_(std::make_unique<Impl>(e, file)) {
+    std::string text = e.assets.ReadText(file);
+    try {
+        impl_->j = ParseJson(text);
+    } catch (const JsonError& pe) {
+        throw ContentError(file + ": not valid JSON: " + pe.what());
+    }
+    if (!impl_->j.is_object() || !impl_->j.contains("objects") || !impl_->j["objects"].is_array())
+        throw ContentError(file + ": a scene needs an \"objects\" list");
+}
+
+StagedScene::~StagedScene() = default;
+
+bool StagedScene::built() const { return impl_->done; }
+
+const std::vector<Component*>& StagedScene::components() const { return impl_->dormant.components; }
+
+bool StagedScene::Step(size_t objects) {
+    Impl& m = *impl_;
+    if (m.done) return true;
+    const Json& roots = m.j["objects"];
+    DormantScope scope(m.e, m.dormant);
+    try {
+        size_t made = m.dormant.objects.size();
+        do {
+            if (m.next < roots.size()) m.b.BuildObject(roots[m.next++], nullptr, "");
+        } while (m.next < roots.size() && m.dormant.objects.size() - made < objects);
+        if (m.next >= roots.size()) {
+            m.b.Finish();
+            m.b.Validate();
+            m.done = true;
+        }
+    } catch (...) {
+        // Nothing of it reaches the world.
+        m.dormant.components.clear();
+        m.dormant.objects.clear();
+        m.b.built.clear();
+        m.b.roots.clear();
+        throw;
+    }
+    return m.done;
+}
+
+std::vector<Object*> StagedScene::Place(int sceneId) {
+    Impl& m = *impl_;
+    m.e.Wake(m.dormant);
+    for (auto* r : m.b.roots) r->SetScene(sceneId);
+    Activate(m.e, m.b.built);
+    return m.b.roots;
 }
 
 namespace {

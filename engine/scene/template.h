@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/engine.h"
 #include "engine/core/json.h"
 #include "engine/scene/reflect.h"
 #include "engine/scene/weak.h"
@@ -47,6 +48,45 @@ void RegisterTemplateLoader(Engine& e);
 
 // Builds a copy of the template's tree; hooks run once the whole tree exists.
 Object* BuildFromTemplate(Engine& e, const Template& t, Transform* parent, const Vec3* pos, const Quat* rot);
+// A template's copy built ahead (Engine::Prebuild): its objects out of the world until
+// an Instantiate of the template takes it.
+struct AheadCopy {
+    std::shared_ptr<Template> t;
+    bool built = false;
+    Dormant dormant;
+    Object* root = nullptr;  // null until built, and when the build failed
+    std::vector<Object*> tree;
+};
+std::shared_ptr<AheadCopy> NewAheadCopy(std::shared_ptr<Template> t);
+bool AheadCopyBuilt(const AheadCopy& c);
+// Builds it; a copy that fails is left empty (the Instantiate that wanted it builds afresh
+// and reports the fault where it always did).
+void BuildAheadCopy(Engine& e, AheadCopy& c);
+// The first built copy of `t` in `copies`, taken out of the list; null when none is.
+std::shared_ptr<AheadCopy> TakeAheadCopy(Engine& e, std::vector<std::shared_ptr<AheadCopy>>& copies, const Template& t);
+// Places a copy as BuildFromTemplate places a fresh build, and runs its hooks.
+Object* PlaceAheadCopy(Engine& e, AheadCopy& c, Transform* parent, const Vec3* pos, const Quat* rot);
+
+// A scene file built ahead of its load, a few roots a frame, out of the world.
+class StagedScene {
+public:
+    // Reads the file; throws ContentError when it is not a scene.
+    StagedScene(Engine& e, const std::string& file);
+    ~StagedScene();
+    // Builds roots until `objects` objects are made (one root at least); true once every
+    // root is built and checked. Throws ContentError on a bad object, building nothing.
+    bool Step(size_t objects);
+    bool built() const;
+    // The components built so far, in the order they were added.
+    const std::vector<Component*>& components() const;
+    // Gives the world the scene as scene `sceneId` and runs its hooks.
+    std::vector<Object*> Place(int sceneId);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
 // Copies a live object tree through its declared fields.
 Object* CloneObject(Engine& e, Object& original, Transform* parent, const Vec3* pos, const Quat* rot);
 // Builds every root of a scene file; throws ContentError and builds nothing on error.

@@ -27,11 +27,13 @@ Character* GameplayManager::CurrentPlayer() {
     return g && g->mapSpawner() ? g->mapSpawner()->currentPlayer() : nullptr;
 }
 
-void GameplayManager::ReplayGame() { engine().scenes().LoadScene(kLevelScene); }
+// The next level is built during the frames before it shows (the panel stays up
+// meanwhile), so the frame that shows it drops no frame; its world starts there.
+void GameplayManager::ReplayGame() { engine().scenes().LoadSceneAsync(kLevelScene); }
 
 void GameplayManager::NextLevel() {
     if (DataManager* d = DataManager::Instance()) d->userData->isTutorLevel = true;
-    engine().scenes().LoadScene(kLevelScene);
+    engine().scenes().LoadSceneAsync(kLevelScene);
 }
 
 void LevelManager::Awake() {

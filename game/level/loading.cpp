@@ -1,6 +1,8 @@
 #include "game/level/loading.h"
 
 #include "engine/core/engine.h"
+#include "engine/scene/content_error.h"
+#include "engine/scene/template.h"
 #include "engine/render/render_system.h"
 #include "engine/tween/tween.h"
 
@@ -8,6 +10,7 @@ namespace inkway {
 
 INK_REGISTER(LoadingManager)
 INK_REGISTER(UILoading)
+INK_REGISTER(Preloader)
 
 std::string CheckTargetScene(const ink::Component& c, const char* field, const std::string& scene) {
     if (scene.empty()) return std::string(field) + ": names no scene";
@@ -61,6 +64,27 @@ ink::Routine UILoading::Loading() {
         ->SetLink(&object());
     co_await ink::WaitSeconds(3.0f);
     async->allowSceneActivation = true;
+}
+
+std::string Preloader::Validate() const {
+    for (size_t i = 0; i < templates.size(); ++i)
+        if (!engine().assets.Exists(templates[i]))
+            return "templates: entry " + std::to_string(i) + ": there is no template \"" + templates[i] + "\"";
+    return {};
+}
+
+ink::Routine Preloader::Placing() {
+    for (const std::string& path : templates) {
+        co_await ink::NextFrame();
+        std::shared_ptr<ink::Template> t;
+        try {
+            t = engine().assets.Load<ink::Template>(path);
+        } catch (const ink::ContentError& ce) {
+            throw ink::ContentError(object().path() + ": component \"Preloader\": field \"templates\": " + ce.what());
+        }
+        if (t) engine().Instantiate(*t);
+        ++placed_;
+    }
 }
 
 }  // namespace inkway

@@ -1,9 +1,12 @@
 // The loading screens: LoadingManager fakes progress on a fixed schedule and holds
 // until 10 s after start; UILoading loads the target in the background while its bar
-// fills over 3 s. Whichever the loading scene carries decides the behaviour.
+// fills over 3 s. Whichever the loading scene carries decides the behaviour. Preloader
+// places what the game keeps across loads (the data store, the effects) once the
+// loading screen has been drawn.
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/scene/component.h"
 #include "engine/scene/scene_manager.h"
@@ -67,6 +70,23 @@ private:
     std::shared_ptr<ink::SceneLoad> async;
     float curValue = 0;
     float preValue = 0;
+};
+
+// Places the templates it lists, one a frame from its second frame on, so the loading
+// screen's first frame is drawn before any of them is read or built. Names are template
+// paths, loaded when their turn comes; a bad one is reported with this field.
+class Preloader : public ink::Component {
+    INK_COMPONENT(Preloader, ink::Component)
+public:
+    std::vector<std::string> templates;
+    static void Describe(auto& t) { t.field("templates", &Preloader::templates); }
+    void Start() override { StartRoutine(Placing()); }
+    std::string Validate() const override;
+    size_t placed() const { return placed_; }
+
+private:
+    ink::Routine Placing();
+    size_t placed_ = 0;
 };
 
 }  // namespace inkway

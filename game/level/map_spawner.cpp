@@ -14,14 +14,15 @@ namespace inkway {
 
 INK_REGISTER(MapSpawner)
 
-void MapSpawner::SpawnMap() {
+int MapSpawner::LevelToSpawn(bool report) {
     DataManager* data = DataManager::Instance();
     if (!data || !data->assetManager || !data->userData) {
-        engine().log.Error("MapSpawner: the data store must exist before the level scene spawns");
-        return;
+        if (report) engine().log.Error("MapSpawner: the data store must exist before the level scene spawns");
+        return -1;
     }
     auto& levels = data->assetManager->levels;
     if (levels.empty()) {
+        if (!report) return -1;
         // A level scene with nothing to play is an authoring error, not a quiet start.
         const std::string& path = data->assetManager.path;
         std::string config = path.empty() ? "the configuration" : engine().assets.Resolve(path).string();
@@ -32,10 +33,27 @@ void MapSpawner::SpawnMap() {
     if (index < 0 || index >= int(levels.size())) {
         // A stored record may name a level that a shorter list no longer has.
         int clamped = std::clamp(index, 0, int(levels.size()) - 1);
-        engine().log.Warn("MapSpawner: CurrentLevel " + std::to_string(index) + " is outside the " +
-                          std::to_string(levels.size()) + " maps; playing map " + std::to_string(clamped));
+        if (report)
+            engine().log.Warn("MapSpawner: CurrentLevel " + std::to_string(index) + " is outside the " +
+                              std::to_string(levels.size()) + " maps; playing map " + std::to_string(clamped));
         index = clamped;
     }
+    return index;
+}
+
+void MapSpawner::Prepare() {
+    int index = LevelToSpawn(false);
+    if (index < 0) return;
+    const AssetManager& config = *DataManager::Instance()->assetManager;
+    engine().Prebuild(config.levels[size_t(index)].ptr);
+    if (config.players) engine().Prebuild(config.players.ptr);
+}
+
+void MapSpawner::SpawnMap() {
+    int index = LevelToSpawn(true);
+    if (index < 0) return;
+    DataManager* data = DataManager::Instance();
+    auto& levels = data->assetManager->levels;
     ink::Object* map = engine().Instantiate(*levels[size_t(index)], &transform());
     currentMap_ = map->GetComponent<MapElement>();
     map->transform().SetLocalPosition({0, 0, -20});

@@ -19,6 +19,9 @@ public:
     Character* currentPlayer() const { return currentPlayer_.get(); }
 
     void SpawnMap();
+    // The scene was built ahead: the map and the character it will spawn are built ahead
+    // too, so the frame that shows the level only places them.
+    void Prepare() override;
     void SpawnPlayer();
     void SpawnSkin(int id);
     // Puts a fresh copy of `map` in place of the running one (live reload for authors):
@@ -29,6 +32,8 @@ public:
     int wornSkinId() const { return currentSkinId; }
 
 private:
+    // The index of the map to spawn, or -1 without a data store or maps (SpawnMap says why).
+    int LevelToSpawn(bool report);
     ink::Weak<MapElement> currentMap_;
     ink::Weak<Character> currentPlayer_;
     int currentSkinId = -1;

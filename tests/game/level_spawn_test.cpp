@@ -116,7 +116,12 @@ TEST_F(Spawn, ReplayAndNextLevelReloadTheOneScene) {
     DataManager::Instance()->userData->CurrentLevel = 1;
     GameplayManager::Instance()->NextLevel();
     EXPECT_TRUE(DataManager::Instance()->userData->isTutorLevel);
+    // The next level is built during the frames before it shows; the old one plays on.
+    int loads = e->scenes().loadCount();
     e->Step();
+    EXPECT_TRUE(firstMap) << "the old level stays up while the next is built";
+    for (int i = 0; i < 30 && e->scenes().loadCount() == loads; ++i) e->Step();
+    ASSERT_EQ(e->scenes().loadCount(), loads + 1);
     EXPECT_FALSE(firstMap) << "the old level is gone";
     EXPECT_EQ(spawner().currentMap()->object().name, "MapB") << "the record's level decides the map";
     EXPECT_EQ(LevelManager::Instance(), firstLevels.get()) << "the second LevelManager removed itself";
@@ -126,7 +131,8 @@ TEST_F(Spawn, ReplayAndNextLevelReloadTheOneScene) {
     EXPECT_EQ(e->FindObjectsOfType<DataManager>().size(), 1u);
 
     GameplayManager::Instance()->ReplayGame();
-    e->Step();
+    for (int i = 0; i < 30 && e->scenes().loadCount() == loads + 1; ++i) e->Step();
+    EXPECT_EQ(e->scenes().loadCount(), loads + 2);
     EXPECT_EQ(spawner().currentMap()->object().name, "MapB");
     EXPECT_EQ(DataManager::Instance()->userData->CurrentLevel, 1) << "reloads never change the level themselves";
     DataManager::Instance()->UserLevelUp();

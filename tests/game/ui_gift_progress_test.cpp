@@ -112,6 +112,8 @@ TEST_F(GiftProgress, BonusWinShowsTheScreenWhichAdvancesTheLevelOnceAndFillsOneS
     EXPECT_TRUE(scene) << "no reload until a button";
 
     Press("Onclick_NoThanks");
+    // The next level is built during the frames before it shows.
+    for (int i = 0; i < 60 && scene; ++i) e->Step();
     EXPECT_FALSE(scene) << "the level scene reloads";
     EXPECT_EQ(user().CurrentSkinProcess, 2);
     EXPECT_EQ(user().CurrentLevel, 1);
@@ -193,6 +195,7 @@ TEST_F(GiftProgress, OfflineButtonsShowThePopupAndRetryRepeatsTheButtonPressed) 
 
         platform.network().SetMode(NetworkMode::Reachable);
         Press("OnClick_Retry");
+        for (int i = 0; i < 60 && scene; ++i) e->Step();
         EXPECT_FALSE(scene) << "the retry goes on";
         EXPECT_EQ(user().bombItems, c.bombs);
         EXPECT_EQ(user().CurrentSkinProcess, 0);

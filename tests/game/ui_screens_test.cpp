@@ -273,6 +273,9 @@ TEST_F(Screens, WinPanelRewards) {
         EXPECT_EQ(Json::parse(DataManager::Instance()->store()->GetString("USERDATA"))["CurrentLevel"], c.level);
         EXPECT_EQ(user().Gold, c.gold);
         EXPECT_EQ(user().CurrentLevel, c.level);
+        // A reload builds the next level during the frames before it shows it.
+        if (c.reloads)
+            for (int i = 0; i < 60 && before; ++i) e->Step();
         EXPECT_EQ(!before, c.reloads) << "the level scene reloads";
         if (!c.reloads) {
             EXPECT_EQ(w.panelComps->activeSelf(), c.compsShown);
@@ -311,7 +314,9 @@ TEST_F(Screens, LostTimeCountsEveryLossAndReplayGoesStraightIntoPlay) {
     for (int i = 0; i < 3; ++i) {
         EndLevel(false);
         EXPECT_TRUE(shown()["losePanel"]);
+        int loads = e->scenes().loadCount();
         Press("OnClick_Replay");
+        for (int i = 0; i < 60 && e->scenes().loadCount() == loads; ++i) e->Step();
         e->Step();
         EXPECT_TRUE(user().isPlaying);
         EXPECT_EQ(Pick(shown()), Table(false, true, false, false)) << "the reload opens in play";
