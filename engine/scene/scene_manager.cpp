@@ -42,11 +42,12 @@ void SceneManager::StepAsync() {
             op->progress = 0.1f + (staged_->built() ? 0.5f : 0.3f);
             return;
         }
+        // Asked every frame until the scene shows, so a hook that needs something not
+        // there yet (the data store placed later in the loading screen) asks once it is;
+        // each asks for its copies once.
+        for (Component* c : staged_->components()) c->Prepare();
         if (!prepared_) {
             prepared_ = true;
-            // A copy of the list: a hook may add to nothing of it, but it is the scene's.
-            std::vector<Component*> comps = staged_->components();
-            for (Component* c : comps) c->Prepare();
             if (e_.buildingAhead()) return;
         }
         if (e_.BuildAhead()) {

@@ -67,6 +67,8 @@ ink::Routine UILoading::Loading() {
 }
 
 std::string Preloader::Validate() const {
+    if (!levelsOf.empty() && !engine().assets.Exists(levelsOf))
+        return "levelsOf: there is no record \"" + levelsOf + "\"";
     for (size_t i = 0; i < templates.size(); ++i)
         if (!engine().assets.Exists(templates[i]))
             return "templates: entry " + std::to_string(i) + ": there is no template \"" + templates[i] + "\"";
@@ -74,6 +76,26 @@ std::string Preloader::Validate() const {
 }
 
 ink::Routine Preloader::Placing() {
+    std::vector<std::string> maps;
+    if (!levelsOf.empty()) {
+        // Read as the record's own loader reads it; a fault there is reported by that
+        // loader when the data store is placed.
+        try {
+            ink::Json j = ink::ParseJson(engine().assets.ReadText(levelsOf));
+            if (j.is_object() && j.contains("levels") && j["levels"].is_array())
+                for (auto& m : j["levels"])
+                    if (m.is_string()) maps.push_back(m.get<std::string>());
+        } catch (const std::exception&) {
+        }
+    }
+    for (const std::string& path : maps) {
+        co_await ink::NextFrame();
+        try {
+            engine().assets.Load<ink::Template>(path);
+        } catch (const std::exception&) {
+            // The data store's load names the map and the field.
+        }
+    }
     for (const std::string& path : templates) {
         co_await ink::NextFrame();
         std::shared_ptr<ink::Template> t;

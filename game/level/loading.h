@@ -73,13 +73,20 @@ private:
 };
 
 // Places the templates it lists, one a frame from its second frame on, so the loading
-// screen's first frame is drawn before any of them is read or built. Names are template
-// paths, loaded when their turn comes; a bad one is reported with this field.
+// screen's first frame is drawn before any of them is read or built (and no frame of
+// the loading bar reads forty maps at once). Names are template paths, loaded when their
+// turn comes; a bad one is reported with this field.
 class Preloader : public ink::Component {
     INK_COMPONENT(Preloader, ink::Component)
 public:
     std::vector<std::string> templates;
-    static void Describe(auto& t) { t.field("templates", &Preloader::templates); }
+    // A configuration record whose "levels" (map templates) are read a frame each before
+    // the templates are placed, so that placing the data store finds them read.
+    std::string levelsOf;
+    static void Describe(auto& t) {
+        t.field("templates", &Preloader::templates);
+        t.field("levelsOf", &Preloader::levelsOf);
+    }
     void Start() override { StartRoutine(Placing()); }
     std::string Validate() const override;
     size_t placed() const { return placed_; }

@@ -42,8 +42,10 @@ int MapSpawner::LevelToSpawn(bool report) {
 }
 
 void MapSpawner::Prepare() {
+    if (aheadAsked_) return;
     int index = LevelToSpawn(false);
     if (index < 0) return;
+    aheadAsked_ = true;
     const AssetManager& config = *DataManager::Instance()->assetManager;
     engine().Prebuild(config.levels[size_t(index)].ptr);
     if (config.players) engine().Prebuild(config.players.ptr);

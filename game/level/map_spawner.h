@@ -20,7 +20,8 @@ public:
 
     void SpawnMap();
     // The scene was built ahead: the map and the character it will spawn are built ahead
-    // too, so the frame that shows the level only places them.
+    // too, so the frame that shows the level only places them. Asks once, as soon as the
+    // data store says which map.
     void Prepare() override;
     void SpawnPlayer();
     void SpawnSkin(int id);
@@ -34,6 +35,7 @@ public:
 private:
     // The index of the map to spawn, or -1 without a data store or maps (SpawnMap says why).
     int LevelToSpawn(bool report);
+    bool aheadAsked_ = false;
     ink::Weak<MapElement> currentMap_;
     ink::Weak<Character> currentPlayer_;
     int currentSkinId = -1;
