@@ -90,10 +90,12 @@ ink::Routine Preloader::Placing() {
     }
     for (const std::string& path : maps) {
         co_await ink::NextFrame();
+        // A map that does not load is reported here, where it is first read, with its file
+        // and field (a failed load is not tried again); the level scene's load then stops.
         try {
             engine().assets.Load<ink::Template>(path);
-        } catch (const std::exception&) {
-            // The data store's load names the map and the field.
+        } catch (const ink::ContentError& ce) {
+            throw ink::ContentError(object().path() + ": component \"Preloader\": field \"levelsOf\": " + ce.what());
         }
     }
     for (const std::string& path : templates) {
