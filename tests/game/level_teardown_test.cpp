@@ -61,7 +61,7 @@ Counts Held(Engine& e) {
             }
     if (auto* w = e.GetSystem<PhysicsWorld>()) c.colliders = size_t(w->colliderCount());
     c.routines = e.scheduler.routineCount();
-    c.handlers = inkway::EventManager::HandlerCount();
+    c.handlers = inkway::EventManager::EntryCount();  // the dead ones too
     return c;
 }
 
