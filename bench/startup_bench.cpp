@@ -156,33 +156,8 @@ bool ReportRealStart(const char* self) {
 
 Start Spawn(const char* self, bool window) {
     Start s;
-    int fd[2];
-    if (pipe(fd) != 0) return s;
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_adddup2(&fa, fd[1], 1);
-    posix_spawn_file_actions_addclose(&fa, fd[0]);
-    const char* mode = window ? "--child-window" : "--child-headless";
-    char* argv[] = {const_cast<char*>(self), const_cast<char*>(mode), nullptr};
-    auto t0 = Clock::now();
-    pid_t pid = 0;
-    int rc = posix_spawn(&pid, self, &fa, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&fa);
-    close(fd[1]);
-    if (rc != 0) {
-        close(fd[0]);
-        return s;
-    }
-    std::string out;
-    char buf[256];
-    for (ssize_t n; (n = read(fd[0], buf, sizeof buf)) > 0;) {
-        out.append(buf, size_t(n));
-        if (out.find('\n') != std::string::npos) break;
-    }
-    double total = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-    close(fd[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
+    double total = 0;
+    std::string out = RunChild(self, window ? "--child-window" : "--child-headless", &total);
     if (out.rfind("skip", 0) == 0) {
         s.skipped = true;
         s.why = out;

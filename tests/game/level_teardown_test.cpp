@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <unistd.h>
 
 #include "app/options.h"
@@ -18,17 +16,11 @@
 #include "game/core/event_manager.h"
 #include "game/game.h"
 #include "game/script_hooks.h"
+#include "support/shipped_level.h"
 
 using namespace ink;
 
 namespace {
-
-std::string Read(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 struct Counts {
     size_t sceneObjects = 0, sceneComponents = 0;  // of the loaded scene, not kept across loads
@@ -82,7 +74,7 @@ struct Game {
         def.echoLog = false;
         e = std::make_unique<Engine>(def);
         app::SetUpEngine(*e, o);
-        levels = ParseJson(Read(o.assets + "/config/asset_manager.json"))["levels"];
+        levels = test::PlayOrder(o.assets);
     }
     ~Game() {
         e.reset();
@@ -90,14 +82,10 @@ struct Game {
     }
     // Map `index` loaded and played: the reference stroke drawn and walked a while.
     void Play(int index) {
-        app::Script level;
-        level.record = {{"CurrentLevel", index}, {"UnlockedSkinIds", {0}}, {"isPlaying", true}};
-        app::Preload(*e, level);
-        e->scenes().LoadSceneNow(inkway::kLevelScene);
-        e->Step();
+        test::LoadLevel(*e, index);
         std::string map = levels[size_t(index)].get<std::string>();
         app::Script walk;
-        walk.steps = Json::array({Json{{"frames", 10}}, ParseJson(Read(o.assets + "/" + map.substr(0, map.size() - 5) + ".solution.json")),
+        walk.steps = Json::array({Json{{"frames", 10}}, test::ReferenceSteps(o.assets, map),
                                   Json{{"frames", 90}}});
         app::ScriptRunner run(*e, walk);
         EXPECT_TRUE(run.Run()) << run.error();

@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <unistd.h>
 
 #include "app/options.h"
@@ -16,30 +14,21 @@
 #include "game/game.h"
 #include "game/script_hooks.h"
 #include "game/vision/view_cone.h"
+#include "support/shipped_level.h"
 
 using namespace ink;
 
-namespace {
-
-std::string Read(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-}  // namespace
 
 TEST(ConeReuse, AKeptFanEqualsAFreshCastOnEveryMap) {
     const std::string assets = INKWAY_SOURCE_DIR "/assets";
-    Json am = ParseJson(Read(assets + "/config/asset_manager.json"));
-    ASSERT_GE(am["levels"].size(), 1u);
+    Json levels = test::PlayOrder(assets);
+    ASSERT_GE(levels.size(), 1u);
     std::string dataDir = (std::filesystem::temp_directory_path() / ("inkway-cone-reuse-" + std::to_string(getpid()))).string();
     auto& check = inkway::ViewCone::reuseCheck;
     check = {};
     check.check = true;
-    for (size_t i = 0; i < am["levels"].size(); ++i) {
-        std::string map = am["levels"][i].get<std::string>();
+    for (size_t i = 0; i < levels.size(); ++i) {
+        std::string map = levels[i].get<std::string>();
         SCOPED_TRACE(map);
         uint64_t mismatches = check.mismatches;
         std::filesystem::remove_all(dataDir);
@@ -52,13 +41,9 @@ TEST(ConeReuse, AKeptFanEqualsAFreshCastOnEveryMap) {
         def.echoLog = false;
         Engine e(def);
         app::SetUpEngine(e, o);
-        app::Script level;
-        level.record = {{"CurrentLevel", int(i)}, {"UnlockedSkinIds", {0}}, {"isPlaying", true}};
-        app::Preload(e, level);
-        e.scenes().LoadSceneNow(inkway::kLevelScene);
-        e.Step();
+        test::LoadLevel(e, int(i));
         app::Script walk;
-        walk.steps = Json::array({Json{{"frames", 10}}, ParseJson(Read(assets + "/" + map.substr(0, map.size() - 5) + ".solution.json"))});
+        walk.steps = Json::array({Json{{"frames", 10}}, test::ReferenceSteps(assets, map)});
         app::ScriptRunner run(e, walk);
         ASSERT_TRUE(run.Run()) << run.error();
         for (int f = 0; f < 300 && !inkway::Condition(e, "over").value_or(false); ++f) e.Step();
