@@ -25,29 +25,9 @@ constexpr double kBudgetMs = 1000.0 / 60.0;
 constexpr int kWarmFrames = 30;
 constexpr int kFrames = 240;
 
-double ThreadSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
-void PinToOneCore() {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    int cpu = sched_getcpu();
-    CPU_SET(cpu < 0 ? 0 : cpu, &set);
-    sched_setaffinity(0, sizeof(set), &set);
-}
-
-size_t ComponentsUnder(const ink::Object& o) {
-    size_t n = o.components().size();
-    for (auto* c : o.transform().children()) n += ComponentsUnder(c->object());
-    return n;
-}
-
 size_t Components(ink::Engine& e) {
     size_t n = 0;
-    for (auto* r : e.RootObjects()) n += ComponentsUnder(*r);
+    for (auto* r : e.RootObjects()) n += bench::ComponentsUnder(*r);
     return n;
 }
 
@@ -81,9 +61,9 @@ bool Time(int index, int copies, Timing& out, std::string& error) {
             out.components = Components(*l.engine);
         },
         [&](bench::Level& l) {
-            double t0 = ThreadSeconds();
+            double t0 = bench::ThreadSeconds();
             l.engine->Step();
-            secs += ThreadSeconds() - t0;
+            secs += bench::ThreadSeconds() - t0;
         },
         &error);
     out.ms = secs * 1000 / kFrames;
@@ -102,7 +82,7 @@ std::vector<std::string> Subset() {
 }  // namespace
 
 int main() {
-    PinToOneCore();
+    bench::PinToOneCore();
     int passes = 3;
     if (const char* p = std::getenv("INKWAY_FRAME_PASSES")) passes = std::max(1, std::atoi(p));
     std::vector<std::string> maps = bench::Maps();

@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include <sched.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "app/options.h"
@@ -16,6 +18,7 @@
 #include "app/startup.h"
 #include "engine/core/engine.h"
 #include "engine/render/render_system.h"
+#include "engine/scene/object.h"
 #include "game/game.h"
 #include "game/script_hooks.h"
 
@@ -98,6 +101,30 @@ struct Level {
 
     bool over() { return inkway::Condition(*engine, "over").value_or(false); }
 };
+
+// CPU time of the calling thread, in seconds: what a frame costs on a shared machine
+// without the time it waited for a core.
+inline double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// Keeps the benchmark on the core it runs on, so caches stay warm between runs.
+inline void PinToOneCore() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    int cpu = sched_getcpu();
+    CPU_SET(cpu < 0 ? 0 : cpu, &set);
+    sched_setaffinity(0, sizeof(set), &set);
+}
+
+// Components of `o` and everything under it.
+inline size_t ComponentsUnder(const ink::Object& o) {
+    size_t n = o.components().size();
+    for (auto* c : o.transform().children()) n += ComponentsUnder(c->object());
+    return n;
+}
 
 // The middle one of a set of timings (0 for none): on a shared machine one interrupted
 // run moves a mean by far more than the work it measures.

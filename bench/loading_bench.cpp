@@ -37,16 +37,10 @@ double ThreadMs() {
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
 }
 
-size_t ComponentsUnder(const ink::Object& o) {
-    size_t n = o.components().size();
-    for (auto* c : o.transform().children()) n += ComponentsUnder(c->object());
-    return n;
-}
-
 size_t SceneComponents(ink::Engine& e) {
     size_t n = 0;
     for (auto* r : e.RootObjects())
-        if (r->scene() != -1) n += ComponentsUnder(*r);
+        if (r->scene() != -1) n += bench::ComponentsUnder(*r);
     return n;
 }
 

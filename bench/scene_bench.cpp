@@ -36,12 +36,6 @@ namespace {
 
 constexpr double kBudgetMs = 1000.0 / 60.0;
 
-double ThreadSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
 // ---- a frame of the heaviest map -------------------------------------------
 
 std::string AssetsRoot() { return INKWAY_SOURCE_DIR "/assets"; }
@@ -53,12 +47,6 @@ app::Options GameOptions(const std::string& dataDir) {
     o.assets = AssetsRoot();
     o.dataDir = dataDir;
     return o;
-}
-
-size_t ComponentsUnder(const Object& o) {
-    size_t n = o.components().size();
-    for (auto* c : o.transform().children()) n += ComponentsUnder(c->object());
-    return n;
 }
 
 // A started level `index` (0-based) in a fresh engine, with the record's level set.
@@ -86,7 +74,7 @@ struct Level {
     }
     size_t components() const {
         size_t n = 0;
-        for (auto* r : e->RootObjects()) n += ComponentsUnder(*r);
+        for (auto* r : e->RootObjects()) n += bench::ComponentsUnder(*r);
         return n;
     }
     // Draws the map's reference stroke; the character sets off along it.
@@ -158,9 +146,9 @@ void BM_HeaviestMapFrame(benchmark::State& state) {
             restart();
             state.ResumeTiming();
         }
-        double t0 = ThreadSeconds();
+        double t0 = bench::ThreadSeconds();
         l->e->Step();
-        secs += ThreadSeconds() - t0;
+        secs += bench::ThreadSeconds() - t0;
         ++frames;
     }
     gFrameMs = frames ? secs * 1000 / double(frames) : 0;
@@ -246,9 +234,9 @@ void BM_Teardown(benchmark::State& state) {
         BuildTeardownScene(*e, components);
         e->RunFrames(2);  // routines started, colliders in the world, touches found
         state.ResumeTiming();
-        double t0 = ThreadSeconds();
+        double t0 = bench::ThreadSeconds();
         e->scenes().LoadSceneNow("Empty");
-        runs.push_back(ThreadSeconds() - t0);
+        runs.push_back(bench::ThreadSeconds() - t0);
         state.PauseTiming();
         if (e->objectCount() != 0 || e->scheduler.routineCount() != 0)
             state.SkipWithError("the scene was not torn down");
@@ -261,14 +249,6 @@ void BM_Teardown(benchmark::State& state) {
     state.counters["teardown_ms"] = gTeardownMs[components];
 }
 
-void PinToOneCore() {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    int cpu = sched_getcpu();
-    CPU_SET(cpu < 0 ? 0 : cpu, &set);
-    sched_setaffinity(0, sizeof(set), &set);
-}
-
 }  // namespace
 
 BENCHMARK(BM_HeaviestMapFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0);
@@ -276,7 +256,7 @@ BENCHMARK(BM_Teardown)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(60)
 BENCHMARK(BM_Teardown)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(6);
 
 int main(int argc, char** argv) {
-    PinToOneCore();
+    bench::PinToOneCore();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
